@@ -1,0 +1,14 @@
+// ReadConfiguration: KORVELIN.CFG from the configuration directory into
+// Settings and GroupTable.
+#pragma once
+
+#include "config/settings.h"
+#include "textrt/text.h"
+
+namespace korvelin {
+
+// Reads config_dir + "\KORVELIN.CFG" on channel 1. The open comes first; any
+// failure is a RunError passed on to the trap.
+void ReadConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups);
+
+}  // namespace korvelin

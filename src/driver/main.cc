@@ -1,0 +1,13 @@
+// Entry point of both builds: the build's platform rules are what the linker
+// brought in (build_rules.cc of its platform); everything else is shared.
+#include "driver/program.h"
+#include "host/host_process.h"
+#include "platform/platform_rules.h"
+#include "textrt/process.h"
+
+int main(int argc, char** argv) {
+  korvelin::SetActiveRules(korvelin::BuildRules());
+  korvelin::IgnoreInterrupts();
+  korvelin::SetCommandArguments(argc - 1, argv + 1);
+  korvelin::RunProgram();
+}

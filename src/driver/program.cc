@@ -1,0 +1,68 @@
+// Start-up and the trap. Every RunError of the run comes back here once; the
+// dispatch test then shows the usage screen or the fatal message and the
+// program ends. Nothing is resumed or retried, nothing is rolled back: files
+// still open are written out and closed by EndProgram.
+#include "driver/program.h"
+
+#include "areas/area_path_index.h"
+#include "areas/area_run.h"
+#include "config/read_configuration.h"
+#include "config/settings.h"
+#include "driver/config_dir.h"
+#include "driver/screens.h"
+#include "textrt/console.h"
+#include "textrt/process.h"
+#include "textrt/run_error.h"
+#include "textrt/untrapped_report.h"
+
+namespace korvelin {
+
+namespace {
+
+void RunSequence(const Text& config_dir) {
+  Settings settings;
+  GroupTable groups;
+  AreaPathIndex index;
+  ReadConfiguration(config_dir, settings, groups);
+  LoadAreaPathIndex(settings.SquishCfg, index);
+  RunAreaAssignment(settings, groups, index);
+  AssembleEchoAreaCtl(settings, groups);
+}
+
+// The dispatch test: once at the end of start-up with code 0, once more with
+// the code of a trapped failure.
+[[noreturn]] void DispatchAndEnd(const Text& config_dir, int code) {
+  switch (ChooseDispatch(config_dir, code)) {
+    case Dispatch::kUsageScreen:
+      ShowUsageScreen(config_dir, code);
+      break;
+    case Dispatch::kFatalMessage:
+      ShowFatalMessage(code);
+      break;
+    case Dispatch::kRun:
+      RunSequence(config_dir);
+      break;
+  }
+  EndProgram();
+}
+
+}  // namespace
+
+void RunProgram() {
+  Text config_dir;
+  try {
+    ClearScreen();
+    config_dir = FormConfigDir(CommandTail(), CurrentDir);
+    DispatchAndEnd(config_dir, 0);
+  } catch (const RunError& trapped) {
+    // The trap is entered once; a failure while it shows its screen cannot
+    // come back to it and is reported as untrapped.
+    try {
+      DispatchAndEnd(config_dir, trapped.code());
+    } catch (const RunError& untrapped) {
+      ReportUntrappedFailure(untrapped.code());
+    }
+  }
+}
+
+}  // namespace korvelin

@@ -1,0 +1,22 @@
+// The host process: working directory, signals, standard streams, exit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvelin {
+
+// The host's working directory as an absolute POSIX path; empty when it cannot be read.
+std::string HostWorkingDirectory();
+// Ctrl-C does not interrupt a run: SIGINT (and SIGQUIT, the Ctrl-Break of a
+// POSIX terminal) are ignored.
+void IgnoreInterrupts();
+// Whether standard input / standard output is a terminal (not redirected).
+bool StandardInputIsTerminal();
+bool StandardOutputIsTerminal();
+// Writes all bytes to standard output, retrying short writes; false on failure.
+bool WriteStandardOutput(std::string_view bytes);
+// Ends the process with status (the host keeps its low 8 bits).
+[[noreturn]] void HostExit(int status);
+
+}  // namespace korvelin

@@ -1,0 +1,37 @@
+// Text files on channels 1 to 255, each with its mode and a 512-byte buffer.
+// Line rules of the BASIC run time: only CR ends a line (an LF after it is
+// consumed), LF alone is text, NUL is dropped, Ctrl-Z ends the file.
+#pragma once
+
+#include "textrt/text.h"
+
+namespace korvelin {
+
+inline constexpr int kFirstChannel = 1;
+inline constexpr int kLastChannel = 255;
+inline constexpr int kChannelBufferBytes = 512;
+inline constexpr int kMaxLineLength = 32766;
+
+// Opens an existing file for reading, positioned at its start.
+void OpenInput(const Text& name, int channel);
+// Opens a file for writing; an existing file loses its contents, a missing one is created.
+void OpenOutput(const Text& name, int channel);
+// Opens a file for writing behind its text (at a Ctrl-Z in its last 128 bytes); creates a missing one.
+void OpenAppend(const Text& name, int channel);
+// The next line without its line end; 62 at the end of the file or at a Ctrl-Z.
+Text ReadLine(int channel);
+// True when no byte is left before the end of the file or a Ctrl-Z.
+bool AtEnd(int channel);
+// Appends the bytes to the channel's buffer, no line end.
+void WriteText(int channel, const Text& text);
+// Appends the bytes and CR LF.
+void WriteLine(int channel, const Text& text);
+// Writes out the buffer and closes the file; a channel that is not open is ignored.
+void CloseChannel(int channel);
+// Deletes a file: 53 when it does not exist (also for a missing directory), 55 when open, 75 when refused.
+void DeleteFile(const Text& name);
+// Writes out and closes every open channel. Every channel is closed even when
+// a write fails; the first failure is raised after all are closed.
+void CloseAllChannels();
+
+}  // namespace korvelin

@@ -1,0 +1,27 @@
+// The console: text written at the run time's cursor, with the BASIC wrap
+// rule before every item. On a terminal the bytes act on a text window (the
+// screen without its bottom row); redirected, they reach standard output
+// unchanged except that CR and LF are each written as CR LF.
+#pragma once
+
+#include <cstdint>
+
+#include "textrt/text.h"
+
+namespace korvelin {
+
+// Names the console as the target of WriteText and WriteLine.
+struct ConsoleTarget {};
+inline constexpr ConsoleTarget kConsole{};
+
+// Writes the text at the cursor, after the wrap rule: when the cursor is not
+// in column 1 and the text is longer than the columns left, a line end first.
+void WriteText(ConsoleTarget, const Text& text);
+// WriteText, then a line end.
+void WriteLine(ConsoleTarget, const Text& text);
+// NumberText(n) and one blank as one item, then a line end: " 62 ".
+void WriteNumberLine(std::int32_t n);
+// Blanks the text window and homes the cursor; writes nothing when redirected.
+void ClearScreen();
+
+}  // namespace korvelin

@@ -1,0 +1,33 @@
+// What the console writes through: the redirected byte stream or the terminal
+// screen. The console applies the wrap rule before each item and then hands
+// the item's bytes to the device, which gives them their meaning.
+#pragma once
+
+#include <string_view>
+
+namespace korvelin {
+
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+  // Columns of a line (80 when redirected).
+  virtual int Width() const = 0;
+  // The cursor's column, counted from 1.
+  virtual int Column() const = 0;
+  // Writes bytes at the cursor; control bytes act as the device defines.
+  virtual void Write(std::string_view bytes) = 0;
+  // Moves to column 1 of the next line (CR LF when redirected).
+  virtual void LineEnd() = 0;
+  // Blanks the text window and homes the cursor; nothing when redirected.
+  virtual void Clear() = 0;
+  // Makes everything written so far visible.
+  virtual void Flush() = 0;
+};
+
+// The device the console writes through. Until one is set, the first use
+// chooses it from standard output: the terminal screen or the redirected stream.
+ConsoleDevice& ActiveConsoleDevice();
+// Sets the device (tests); nullptr returns to the choice from standard output.
+void SetConsoleDevice(ConsoleDevice* device);
+
+}  // namespace korvelin

@@ -1,0 +1,58 @@
+#include "textrt/process.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform_rules.h"
+#include "support/temp_dir.h"
+
+namespace korvelin {
+namespace {
+
+std::string TailOf(const std::vector<const char*>& args) {
+  SetCommandArguments(static_cast<int>(args.size()), args.data());
+  return CommandTail().bytes();
+}
+
+TEST(CommandTail, JoinsSkipsLeadingBlanksAndUpperCases) {
+  EXPECT_EQ(TailOf({"   c:\\bbs\\  "}), "C:\\BBS\\  ");
+  EXPECT_EQ(TailOf({"\tc:\\bbs"}), "\tC:\\BBS");
+  EXPECT_EQ(TailOf({"c:\\bbs", "x\x84y"}), "C:\\BBS X\x84Y");
+  EXPECT_EQ(TailOf({"c:\\a\rrest"}), "C:\\A");
+  EXPECT_EQ(TailOf({"   "}), "");
+  EXPECT_EQ(TailOf({}), "");
+  std::string long_word(200, 'a');
+  EXPECT_EQ(TailOf({long_word.c_str()}), std::string(200, 'A'));  // never shortened
+}
+
+class CurrentDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(getcwd(saved_, sizeof saved_), nullptr); }
+  void TearDown() override { ASSERT_EQ(chdir(saved_), 0); }
+  char saved_[4096];
+};
+
+TEST_F(CurrentDirTest, DriveCIsTheHostRootAndTheCaseFollowsTheBuild) {
+  ::korvelin::testing::TempDir dir;
+  dir.MakeDir("Mixed/Sub");
+  ASSERT_EQ(chdir(dir.Sub("Mixed/Sub").c_str()), 0);
+  std::string host_form = ::korvelin::testing::DosPath(dir.Sub("Mixed/Sub"));
+  std::string upper = host_form;
+  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+
+  SetActiveRules(DosRules());
+  EXPECT_EQ(CurrentDir().bytes(), upper);
+  SetActiveRules(Os2Rules());
+  EXPECT_EQ(CurrentDir().bytes(), host_form);
+
+  ASSERT_EQ(chdir("/"), 0);
+  EXPECT_EQ(CurrentDir().bytes(), "C:\\");
+  SetActiveRules(DosRules());
+  EXPECT_EQ(CurrentDir().bytes(), "C:\\");
+}
+
+}  // namespace
+}  // namespace korvelin

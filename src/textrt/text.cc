@@ -1,0 +1,129 @@
+// The string operations, written out byte by byte: no library routine with
+// other edge behaviour (locale case tables, whitespace classes) is used.
+#include "textrt/text.h"
+
+#include "textrt/run_error.h"
+#include "textrt/string_space.h"
+
+namespace korvelin {
+
+// A text charges its bytes while it lives; the descriptors of texts held in
+// tables are charged by the tables (growable_table.h).
+Text::Text(std::string_view bytes) {
+  if (bytes.size() > static_cast<std::size_t>(kMaxTextLength)) Raise(kIllegalFunctionCall);
+  ChargeStringSpace(bytes.size());
+  bytes_.assign(bytes.data(), bytes.size());
+}
+
+Text::Text(const Text& other) {
+  ChargeStringSpace(other.bytes_.size());
+  bytes_ = other.bytes_;
+}
+
+// A move hands the charged bytes over; the moved-from text is left empty.
+Text::Text(Text&& other) noexcept : bytes_(std::move(other.bytes_)) { other.bytes_.clear(); }
+
+Text& Text::operator=(const Text& other) {
+  if (this == &other) return *this;
+  std::size_t old_length = bytes_.size();
+  std::size_t new_length = other.bytes_.size();
+  if (new_length > old_length) ChargeStringSpace(new_length - old_length);
+  bytes_ = other.bytes_;
+  if (new_length < old_length) ReleaseStringSpace(old_length - new_length);
+  return *this;
+}
+
+Text& Text::operator=(Text&& other) noexcept {
+  if (this == &other) return *this;
+  ReleaseStringSpace(bytes_.size());
+  bytes_ = std::move(other.bytes_);
+  other.bytes_.clear();
+  return *this;
+}
+
+Text::~Text() { ReleaseStringSpace(bytes_.size()); }
+
+int Len(const Text& s) { return s.length(); }
+
+Text Concat(const Text& a, const Text& b) {
+  if (a.length() + b.length() > kMaxTextLength) Raise(kIllegalFunctionCall);
+  std::string joined;
+  joined.reserve(a.bytes().size() + b.bytes().size());
+  joined += a.bytes();
+  joined += b.bytes();
+  return Text(joined);
+}
+
+bool Equal(const Text& a, const Text& b) { return a.bytes() == b.bytes(); }
+
+Text UCase(const Text& s) {
+  std::string out = s.bytes();
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return Text(out);
+}
+
+Text LTrim(const Text& s) {
+  std::size_t first = 0;
+  while (first < s.bytes().size() && s.bytes()[first] == ' ') ++first;
+  return Text(std::string_view(s.bytes()).substr(first));
+}
+
+Text RTrim(const Text& s) {
+  std::size_t end = s.bytes().size();
+  while (end > 0 && s.bytes()[end - 1] == ' ') --end;
+  return Text(std::string_view(s.bytes()).substr(0, end));
+}
+
+Text Left(const Text& s, int n) {
+  if (n < 0) Raise(kIllegalFunctionCall);
+  if (n >= s.length()) return s;
+  return Text(std::string_view(s.bytes()).substr(0, static_cast<std::size_t>(n)));
+}
+
+Text Right(const Text& s, int n) {
+  if (n < 0) Raise(kIllegalFunctionCall);
+  if (n >= s.length()) return s;
+  return Text(std::string_view(s.bytes()).substr(static_cast<std::size_t>(s.length() - n)));
+}
+
+Text Mid(const Text& s, int start, int n) {
+  if (n < 0) Raise(kIllegalFunctionCall);
+  if (start < 1) Raise(kIllegalFunctionCall);
+  if (start > s.length()) return Text();
+  return Text(std::string_view(s.bytes()).substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n)));
+}
+
+int InStr(const Text& s, const Text& p) {
+  if (s.length() == 0) return 0;
+  if (p.length() == 0) return 1;
+  std::size_t found = s.bytes().find(p.bytes());
+  return found == std::string::npos ? 0 : static_cast<int>(found) + 1;
+}
+
+Text Chr(int code) {
+  if (code < 0 || code > 255) Raise(kIllegalFunctionCall);
+  return Text(std::string(1, static_cast<char>(code)));
+}
+
+Text NumberText(std::int32_t n) {
+  std::int64_t magnitude = n < 0 ? -static_cast<std::int64_t>(n) : n;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude > 0);
+  digits.insert(digits.begin(), n < 0 ? '-' : ' ');
+  return Text(digits);
+}
+
+void ReplaceAt(Text& target, int start, int n, const Text& r) {
+  if (start < 1 || n < 0 || start > target.length()) Raise(kIllegalFunctionCall);
+  int m = n;
+  if (r.length() < m) m = r.length();
+  if (target.length() - start + 1 < m) m = target.length() - start + 1;
+  for (int i = 0; i < m; ++i) target.bytes_[static_cast<std::size_t>(start - 1 + i)] = r.bytes()[static_cast<std::size_t>(i)];
+}
+
+}  // namespace korvelin

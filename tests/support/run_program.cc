@@ -1,0 +1,67 @@
+#include "support/run_program.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <grp.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace korvelin::testing {
+
+namespace {
+
+// Drops every privilege to uid/gid 65534, so that permission bits refuse.
+int DropToNobody() {
+  if (setgroups(0, nullptr) != 0) return -1;
+  if (setresgid(65534, 65534, 65534) != 0) return -1;
+  return setresuid(65534, 65534, 65534);
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
+                      bool as_user_nobody) {
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    int null_in = open("/dev/null", O_RDONLY);
+    dup2(null_in, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    if (as_user_nobody && (DropToNobody() != 0)) _exit(125);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  ProgramRun run{std::string(), -1};
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(out[0], buffer, sizeof buffer)) != 0) {
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    run.output.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+  return run;
+}
+
+std::vector<Build> BothBuilds() { return {{"DOS", KORVELIN_DOS_EXE}, {"OS2", KORVELIN_OS2_EXE}}; }
+
+}  // namespace korvelin::testing

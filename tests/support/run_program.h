@@ -1,0 +1,27 @@
+// Runs a built executable as a process with standard output redirected to a
+// pipe and standard input from /dev/null, and gives back what it wrote.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvelin::testing {
+
+struct ProgramRun {
+  std::string output;  // every byte the process wrote to standard output
+  int exit_status;     // the status it exited with, or -1 if it did not exit normally
+};
+
+// Starts exe with args in working directory cwd. With as_user_nobody the
+// process runs as uid/gid 65534, so that permission refusals are real under root.
+ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
+                      bool as_user_nobody = false);
+
+// Both builds, for tests that run each: {"DOS", KORVELIN_DOS_EXE}, {"OS2", KORVELIN_OS2_EXE}.
+struct Build {
+  const char* name;
+  const char* exe;
+};
+std::vector<Build> BothBuilds();
+
+}  // namespace korvelin::testing

@@ -1,0 +1,32 @@
+// A temporary directory on the real disk, removed with everything in it.
+#pragma once
+
+#include <string>
+
+namespace korvelin::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() + "/" + relative.
+  std::string Sub(const std::string& relative) const { return path_ + "/" + relative; }
+  // Writes bytes to a file below the directory, creating missing directories.
+  void WriteFile(const std::string& relative, const std::string& bytes) const;
+  // The bytes of a file below the directory; empty when it is missing.
+  std::string ReadFile(const std::string& relative) const;
+  bool Exists(const std::string& relative) const;
+  void MakeDir(const std::string& relative) const;
+
+ private:
+  std::string path_;
+};
+
+// The DOS spelling of a host path: "C:" followed by the path with "\" separators.
+std::string DosPath(const std::string& host_path);
+
+}  // namespace korvelin::testing
