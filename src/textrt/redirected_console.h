@@ -1,0 +1,44 @@
+// The console when standard output is redirected to a file or a pipe: the
+// bytes go out as written, CR and LF each as CR LF, and the column is counted
+// so that the wrap rule acts as it does on the screen.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "textrt/console_device.h"
+
+namespace korvelin {
+
+class RedirectedConsole : public ConsoleDevice {
+ public:
+  static constexpr int kWidth = 80;
+
+  // Writes through sink (standard output in the program, a string in tests).
+  explicit RedirectedConsole(std::function<void(std::string_view)> sink);
+
+  // 80, whatever the output is.
+  int Width() const override { return kWidth; }
+  // The counted column: it goes on past 80, since nothing wraps a redirected
+  // line but the wrap rule's own line end before the next non-empty item.
+  int Column() const override { return column_; }
+  // Every byte unchanged except CR and LF, each written as CR LF. A tab counts
+  // to the next multiple of 8 plus 1, a line end to 1, every other byte 1.
+  void Write(std::string_view bytes) override;
+  // CR LF; the column to 1.
+  void LineEnd() override;
+  // Writes nothing and leaves the counted column as it is, since no byte is written.
+  void Clear() override {}
+  // Hands the buffered bytes to the sink.
+  void Flush() override;
+
+ private:
+  void Put(std::string_view bytes);
+
+  std::function<void(std::string_view)> sink_;
+  std::string buffer_;
+  int column_ = 1;
+};
+
+}  // namespace korvelin
