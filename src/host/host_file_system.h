@@ -1,0 +1,89 @@
+// The host file system behind one narrow interface: the only seam of the
+// program with two implementations, the POSIX one and, in tests, a wrapper that
+// injects faults. The run time completes and checks every DOS name first; the
+// host only maps the completed name onto its own directories:
+//   - drive C: is the host's root "/"; no other drive exists;
+//   - every component is found case-insensitively (a-z); an entry equal byte
+//     for byte is preferred, else the first in byte order;
+//   - where completion changed a component (8.3), an entry named as given is
+//     used when one exists, so long host names stay reachable;
+//   - a missing file is created under its completed (upper-case) name.
+// Every refusal comes back as a HostFault, never as a code or an exception.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host_fault.h"
+
+namespace korvelin {
+
+// One component of a completed DOS name: its 8.3 form and the component as
+// the user gave it (upper-cased), which differ where completion cut or dotted it.
+struct HostNameComponent {
+  std::string completed;
+  std::string given;
+};
+
+// A completed DOS name: the drive letter (upper case) and the components below
+// its root, without "." or "..".
+struct HostFileName {
+  char drive = 'C';
+  std::vector<HostNameComponent> components;
+};
+
+// What an open asks for. Every access that writes creates a missing file;
+// kRead never creates. None of them truncates: HostFileSystem::Truncate does.
+enum class HostAccess { kRead, kWrite, kReadWrite };
+
+struct HostOpenResult {
+  int handle = -1;  // valid when fault is kNone
+  HostFault fault = HostFault::kNone;
+};
+
+// Bytes moved by a read or write; a write that took fewer bytes than it was
+// given reports the count with kNone (or kDiskFull when the host said so).
+struct HostTransferResult {
+  std::size_t bytes = 0;
+  HostFault fault = HostFault::kNone;
+};
+
+struct HostSizeResult {
+  std::int64_t size = 0;
+  HostFault fault = HostFault::kNone;
+};
+
+class HostFileSystem {
+ public:
+  virtual ~HostFileSystem() = default;
+
+  // Whether the drive letter (upper case) names a drive of the host.
+  virtual bool DriveExists(char drive) = 0;
+  // Opens the named file; a directory's name is refused with kAccessDenied.
+  virtual HostOpenResult Open(const HostFileName& name, HostAccess access, bool truncate) = 0;
+  // Reads up to size bytes at the current position; 0 bytes at the end.
+  virtual HostTransferResult Read(int handle, char* buffer, std::size_t size) = 0;
+  // Writes size bytes at the current position, as many as the host takes.
+  virtual HostTransferResult Write(int handle, const char* data, std::size_t size) = 0;
+  // The file's length in bytes.
+  virtual HostSizeResult Size(int handle) = 0;
+  // Moves the current position to offset bytes from the start.
+  virtual HostFault Seek(int handle, std::int64_t offset) = 0;
+  // Cuts the file to length bytes (the current position is kept).
+  virtual HostFault Truncate(int handle, std::int64_t length) = 0;
+  // Releases the handle, also when the host reports a fault.
+  virtual HostFault Close(int handle) = 0;
+  // Removes the named file; kNotFound / kPathNotFound when it is not there.
+  virtual HostFault Delete(const HostFileName& name) = 0;
+};
+
+// The POSIX file system of this host.
+HostFileSystem& PosixFileSystem();
+// The file system the run time uses now: the POSIX one unless a test set another.
+HostFileSystem& ActiveFileSystem();
+// Sets the active file system (tests); nullptr returns to the POSIX one.
+void SetActiveFileSystem(HostFileSystem* file_system);
+
+}  // namespace korvelin

@@ -1,0 +1,304 @@
+// The BASIC run time's sequential files: channels 1 to 255 over the host file
+// system, 512-byte buffers, the line rules of LINE INPUT and the codes of
+// every refusal. What the two builds do differently comes from ActiveRules();
+// the codes of a failed transfer are the same in both and live here.
+#include "textrt/channels.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "host/host_file_system.h"
+#include "platform/platform_rules.h"
+#include "textrt/channels_testing.h"
+#include "textrt/file_names.h"
+#include "textrt/run_error.h"
+#include "textrt/string_space.h"
+
+namespace korvelin {
+
+namespace {
+
+constexpr unsigned char kCtrlZ = 0x1A;
+constexpr int kNoByte = -1;
+// OpenAppend looks for a Ctrl-Z this far back from the end of the file.
+constexpr std::int64_t kCtrlZSearchBytes = 128;
+
+struct Channel {
+  bool open = false;
+  OpenMode mode = OpenMode::kInput;
+  std::string full_name;  // the completed name, for the same-file check
+  int handle = -1;
+  // Input: the bytes last read and the position in them. Output: the bytes
+  // not yet written.
+  std::string buffer;
+  std::size_t read_pos = 0;
+  // DOS cuts an output file no later than its first write or its close.
+  bool truncate_pending = false;
+};
+
+std::array<Channel, kLastChannel + 1> channels;
+
+// The code of a failed read, write or close: the same in both builds.
+int TransferFailureCode(HostFault fault) {
+  switch (fault) {
+    case HostFault::kHeldByOther:
+    case HostFault::kWriteProtected:
+      return kPermissionDenied;
+    case HostFault::kNotReady:
+      return kDiskNotReady;
+    case HostFault::kMediaError:
+      return kDiskMediaError;
+    case HostFault::kDeviceFault:
+      return kDeviceIoError;
+    case HostFault::kDiskFull:
+      return kDiskFull;
+    default:
+      return kPathFileAccessError;
+  }
+}
+
+bool InRange(int channel) { return channel >= kFirstChannel && channel <= kLastChannel; }
+
+// The open channel for a read, a write or AtEnd; 52 when it is not open.
+Channel& OpenChannel(int channel) {
+  if (!InRange(channel) || !channels[channel].open) Raise(kBadFileNameOrNumber);
+  return channels[channel];
+}
+
+// Forgets the channel after its handle is gone.
+void Forget(Channel& ch) { ch = Channel{}; }
+
+// The next byte of an input channel without consuming it; kNoByte at the end.
+int Peek(Channel& ch) {
+  if (ch.read_pos == ch.buffer.size()) {
+    ch.buffer.resize(kChannelBufferBytes);
+    ch.read_pos = 0;
+    HostTransferResult got = ActiveFileSystem().Read(ch.handle, ch.buffer.data(), ch.buffer.size());
+    ch.buffer.resize(got.fault == HostFault::kNone ? got.bytes : 0);
+    if (got.fault != HostFault::kNone) Raise(TransferFailureCode(got.fault));
+    if (ch.buffer.empty()) return kNoByte;
+  }
+  return static_cast<unsigned char>(ch.buffer[ch.read_pos]);
+}
+
+bool EndsFile(int byte) { return byte == kNoByte || byte == kCtrlZ; }
+
+// Writes out an output channel's buffer. A write the host takes only in part
+// closes the file and raises 61, as DOS BASIC does; a refused write raises
+// its code and the bytes are dropped, so that a later close does not fail again.
+void WriteOut(Channel& ch) {
+  HostFileSystem& fs = ActiveFileSystem();
+  if (ch.truncate_pending) {
+    ch.truncate_pending = false;
+    HostFault fault = fs.Truncate(ch.handle, 0);
+    if (fault != HostFault::kNone) {
+      ch.buffer.clear();
+      Raise(TransferFailureCode(fault));
+    }
+  }
+  if (ch.buffer.empty()) return;
+  HostTransferResult put = fs.Write(ch.handle, ch.buffer.data(), ch.buffer.size());
+  std::size_t wanted = ch.buffer.size();
+  ch.buffer.clear();
+  if (put.fault == HostFault::kNone && put.bytes == wanted) return;
+  if (put.fault == HostFault::kNone || put.fault == HostFault::kDiskFull) {
+    fs.Close(ch.handle);
+    Forget(ch);
+    Raise(kDiskFull);
+  }
+  Raise(TransferFailureCode(put.fault));
+}
+
+// Appends bytes to an output channel, writing out every full buffer.
+void Append(int channel, std::string_view bytes) {
+  Channel& ch = OpenChannel(channel);
+  if (ch.mode == OpenMode::kInput) Raise(kBadFileMode);
+  while (!bytes.empty()) {
+    std::size_t take = std::min(bytes.size(), kChannelBufferBytes - ch.buffer.size());
+    ch.buffer.append(bytes.data(), take);
+    bytes.remove_prefix(take);
+    if (ch.buffer.size() == static_cast<std::size_t>(kChannelBufferBytes)) {
+      WriteOut(ch);
+      if (!ch.open) return;
+    }
+  }
+}
+
+// Where OpenAppend starts writing: at the first Ctrl-Z of the last 128 bytes,
+// else at the end. A file opened for writing only cannot be searched: its end.
+HostFault SeekAppendPosition(int handle, bool readable) {
+  HostFileSystem& fs = ActiveFileSystem();
+  HostSizeResult size = fs.Size(handle);
+  if (size.fault != HostFault::kNone) return size.fault;
+  std::int64_t position = size.size;
+  std::int64_t tail = std::min(size.size, kCtrlZSearchBytes);
+  if (readable && tail > 0) {
+    HostFault fault = fs.Seek(handle, size.size - tail);
+    if (fault != HostFault::kNone) return fault;
+    std::string bytes(static_cast<std::size_t>(tail), '\0');
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+      HostTransferResult got = fs.Read(handle, bytes.data() + have, bytes.size() - have);
+      if (got.fault != HostFault::kNone) return got.fault;
+      if (got.bytes == 0) break;
+      have += got.bytes;
+    }
+    std::size_t ctrl_z = bytes.find(static_cast<char>(kCtrlZ));
+    if (ctrl_z < have) position = size.size - tail + static_cast<std::int64_t>(ctrl_z);
+  }
+  return fs.Seek(handle, position);
+}
+
+void Open(const Text& name, int channel, OpenMode mode) {
+  if (!InRange(channel) || name.length() == 0) Raise(kBadFileNameOrNumber);
+  CompletedName completed = CompleteFileName(name, NameUse::kOpen);
+  if (channels[channel].open) Raise(kFileAlreadyOpen);
+  for (const Channel& other : channels) {
+    if (other.open && other.full_name == completed.full &&
+        (mode != OpenMode::kInput || other.mode != OpenMode::kInput)) {
+      Raise(kFileAlreadyOpen);
+    }
+  }
+
+  const PlatformRules& rules = ActiveRules();
+  HostFileSystem& fs = ActiveFileSystem();
+  HostOpenResult opened;
+  bool readable = true;
+  switch (mode) {
+    case OpenMode::kInput:
+      opened = fs.Open(completed.host, HostAccess::kRead, false);
+      break;
+    case OpenMode::kOutput:
+      opened = fs.Open(completed.host, HostAccess::kWrite, rules.truncate_output_at_open);
+      break;
+    case OpenMode::kAppend:
+      opened = fs.Open(completed.host, HostAccess::kReadWrite, false);
+      if (opened.fault == HostFault::kAccessDenied && rules.retry_append_for_writing_only) {
+        opened = fs.Open(completed.host, HostAccess::kWrite, false);
+        readable = false;
+      }
+      break;
+  }
+  if (opened.fault != HostFault::kNone) Raise(OpenFailureCode(rules, opened.fault, mode));
+  if (mode == OpenMode::kAppend) {
+    HostFault fault = SeekAppendPosition(opened.handle, readable);
+    if (fault != HostFault::kNone) {
+      fs.Close(opened.handle);
+      Raise(OpenFailureCode(rules, fault, mode));
+    }
+  }
+
+  Channel& ch = channels[channel];
+  ch.open = true;
+  ch.mode = mode;
+  ch.full_name = completed.full;
+  ch.handle = opened.handle;
+  ch.buffer.clear();
+  ch.read_pos = 0;
+  ch.truncate_pending = mode == OpenMode::kOutput && !rules.truncate_output_at_open;
+}
+
+}  // namespace
+
+void OpenInput(const Text& name, int channel) { Open(name, channel, OpenMode::kInput); }
+
+void OpenOutput(const Text& name, int channel) { Open(name, channel, OpenMode::kOutput); }
+
+void OpenAppend(const Text& name, int channel) { Open(name, channel, OpenMode::kAppend); }
+
+Text ReadLine(int channel) {
+  Channel& ch = OpenChannel(channel);
+  if (ch.mode != OpenMode::kInput) Raise(kInputPastEndOfFile);
+  if (EndsFile(Peek(ch))) Raise(kInputPastEndOfFile);
+
+  // The line is built in the string space: 14 when the space runs out before
+  // the line reaches its limit, 5 when the line passes 32766 bytes.
+  std::size_t used = StringSpaceUsed();
+  std::size_t space_left = StringSpaceSize() > used ? StringSpaceSize() - used : 0;
+  std::string line;
+  bool after_text_line_feed = false;
+  for (;;) {
+    int byte = Peek(ch);
+    if (EndsFile(byte)) break;
+    ++ch.read_pos;
+    if (byte == '\r' && !after_text_line_feed) {
+      if (Peek(ch) == '\n') ++ch.read_pos;
+      break;
+    }
+    // A dropped NUL is as if it had never been there, also for the LF CR rule.
+    if (byte == 0) continue;
+    std::size_t length = line.size() + 1;
+    if (length > static_cast<std::size_t>(kMaxLineLength)) Raise(kIllegalFunctionCall);
+    if (length > space_left) Raise(kOutOfStringSpace);
+    line += static_cast<char>(byte);
+    after_text_line_feed = byte == '\n';
+  }
+  return Text(line);
+}
+
+bool AtEnd(int channel) {
+  Channel& ch = OpenChannel(channel);
+  if (ch.mode != OpenMode::kInput) Raise(kBadFileMode);
+  return EndsFile(Peek(ch));
+}
+
+void WriteText(int channel, const Text& text) { Append(channel, text.bytes()); }
+
+void WriteLine(int channel, const Text& text) {
+  Append(channel, text.bytes());
+  Append(channel, "\r\n");
+}
+
+void CloseChannel(int channel) {
+  if (!InRange(channel) || !channels[channel].open) return;
+  Channel& ch = channels[channel];
+  int failure = 0;
+  if (ch.mode != OpenMode::kInput) {
+    try {
+      WriteOut(ch);
+    } catch (const RunError& error) {
+      failure = error.code();
+    }
+  }
+  if (ch.open) {
+    HostFault fault = ActiveFileSystem().Close(ch.handle);
+    Forget(ch);
+    if (failure == 0 && fault != HostFault::kNone) failure = TransferFailureCode(fault);
+  }
+  if (failure != 0) Raise(failure);
+}
+
+void DeleteFile(const Text& name) {
+  CompletedName completed = CompleteFileName(name, NameUse::kDelete);
+  for (const Channel& ch : channels) {
+    if (ch.open && ch.full_name == completed.full) Raise(kFileAlreadyOpen);
+  }
+  HostFault fault = ActiveFileSystem().Delete(completed.host);
+  if (fault == HostFault::kNone) return;
+  // DOS reports a missing directory of the path as a missing file here.
+  if (fault == HostFault::kNotFound || fault == HostFault::kPathNotFound) Raise(kFileNotFound);
+  Raise(kPathFileAccessError);
+}
+
+void CloseAllChannels() {
+  int first_failure = 0;
+  for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
+    try {
+      CloseChannel(channel);
+    } catch (const RunError& error) {
+      if (first_failure == 0) first_failure = error.code();
+    }
+  }
+  if (first_failure != 0) Raise(first_failure);
+}
+
+void ResetChannelsForTesting() {
+  for (Channel& ch : channels) {
+    if (ch.open) ActiveFileSystem().Close(ch.handle);
+    Forget(ch);
+  }
+}
+
+}  // namespace korvelin

@@ -1,0 +1,128 @@
+// DOS name completion, as the DOS kernel's name canonicalisation does it for
+// the run time's opens and deletes: the result is an absolute 8.3 name on a
+// drive, or a RunError. Kept apart from the host mapping, which only ever sees
+// completed names.
+#include "textrt/file_names.h"
+
+#include <string_view>
+#include <vector>
+
+#include "host/host_process.h"
+#include "textrt/run_error.h"
+
+namespace korvelin {
+
+namespace {
+
+bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+unsigned char Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The bytes DOS refuses in a name component (the drive's colon is taken off
+// before the components are looked at).
+bool IsRefused(unsigned char c) {
+  if (c < 0x20) return true;
+  switch (c) {
+    case '"': case '+': case ',': case ':': case ';': case '<':
+    case '=': case '>': case '[': case ']': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The 8.3 form of one upper-cased component: a dot inserted after the eighth
+// character when a ninth comes before any dot, the extension cut to three
+// characters without notice, a second dot (the inserted one counts) refused.
+// A dot with nothing behind it names the same file as no dot (DOS drops it).
+std::string EightDotThree(std::string_view component) {
+  std::string out;
+  int dots = 0;
+  int base_length = 0;
+  int extension_length = 0;
+  for (char c : component) {
+    if (c == '.') {
+      if (++dots > 1) Raise(kBadFileName);
+      out += '.';
+      continue;
+    }
+    if (dots == 0) {
+      if (base_length < 8) {
+        out += c;
+        ++base_length;
+        continue;
+      }
+      out += '.';
+      dots = 1;
+    }
+    if (extension_length < 3) out += c;
+    ++extension_length;
+  }
+  if (!out.empty() && out.back() == '.') out.pop_back();
+  return out;
+}
+
+// The current directory of drive C as a DOS path without the drive: the
+// host's working directory with "\" separators. Its components are then
+// completed like the user's own, so a relative name and the same name written
+// in full behave alike.
+std::string CurrentDirectoryPath() {
+  std::string cwd = HostWorkingDirectory();
+  if (cwd.empty() || cwd[0] != '/') Raise(kDeviceUnavailable);
+  std::string dos = cwd;
+  for (char& c : dos) {
+    if (c == '/') c = '\\';
+  }
+  return dos;
+}
+
+}  // namespace
+
+CompletedName CompleteFileName(const Text& name, NameUse use) {
+  const std::string& bytes = name.bytes();
+  if (bytes.empty()) Raise(use == NameUse::kOpen ? kBadFileNameOrNumber : kFileNotFound);
+
+  CompletedName result;
+  std::string rest = bytes;
+  if (bytes.size() >= 2 && IsLetter(static_cast<unsigned char>(bytes[0])) && bytes[1] == ':') {
+    result.host.drive = static_cast<char>(Upper(static_cast<unsigned char>(bytes[0])));
+    rest = bytes.substr(2);
+  }
+  if (!ActiveFileSystem().DriveExists(result.host.drive)) Raise(kDeviceUnavailable);
+  if (rest.empty() || !IsSeparator(rest[0])) rest = CurrentDirectoryPath() + "\\" + rest;
+  for (char& c : rest) c = static_cast<char>(Upper(static_cast<unsigned char>(c)));
+
+  std::vector<HostNameComponent>& components = result.host.components;
+  std::size_t pos = 0;
+  while (pos < rest.size()) {
+    std::size_t end = pos;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    std::string_view component(rest.data() + pos, end - pos);
+    pos = end + 1;
+    if (component.empty() || component == ".") continue;  // a doubled separator counts as one
+    if (component == "..") {
+      if (components.empty()) Raise(kBadFileName);  // would leave the root
+      components.pop_back();
+      continue;
+    }
+    for (char c : component) {
+      unsigned char u = static_cast<unsigned char>(c);
+      if (IsRefused(u)) Raise(kBadFileName);
+      if (use == NameUse::kOpen && (c == '*' || c == '?')) Raise(kBadFileName);
+    }
+    if (component[0] == '.') Raise(kBadFileName);
+    components.push_back({EightDotThree(component), std::string(component)});
+  }
+
+  result.full = std::string(1, result.host.drive) + ":\\";
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (i > 0) result.full += '\\';
+    result.full += components[i].completed;
+  }
+  if (result.full.size() > static_cast<std::size_t>(kMaxCompletedNameLength)) Raise(kBadFileName);
+  return result;
+}
+
+}  // namespace korvelin

@@ -1,0 +1,34 @@
+// DOS file-name completion and checks, applied to every name before the file
+// system sees it, the same in both builds (OS/2 keeps to 8.3 names too): the
+// drive, the current directory put in front, a-z upper-cased, "." and "..",
+// the refused characters, leading dots, the 8.3 form with its inserted dot and
+// cut extension, the second dot, 129 characters, wildcards on open.
+#pragma once
+
+#include <string>
+
+#include "host/host_file_system.h"
+#include "textrt/text.h"
+
+namespace korvelin {
+
+// Names are completed for an open (wildcards and the empty name refused) or
+// for a delete.
+enum class NameUse { kOpen, kDelete };
+
+struct CompletedName {
+  // The drive and, per component, its completed 8.3 form and the form given.
+  HostFileName host;
+  // The whole completed name, "C:\BBS\A.CTL": what identifies one file among
+  // the open channels.
+  std::string full;
+};
+
+inline constexpr int kMaxCompletedNameLength = 129;
+
+// Completes and checks name: an empty name raises 52 on open and 53 on
+// delete, a drive that does not exist or an unreadable current directory 68,
+// every refused name 64.
+CompletedName CompleteFileName(const Text& name, NameUse use);
+
+}  // namespace korvelin

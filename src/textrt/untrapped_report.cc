@@ -1,0 +1,52 @@
+// The BASIC run time's last word when an error reaches it with no handler
+// left: its message line, then (on a console) the key wait, then the end of
+// the process with the failure status of the build.
+#include "textrt/untrapped_report.h"
+
+#include "host/host_keyboard.h"
+#include "host/host_process.h"
+#include "platform/platform_rules.h"
+#include "textrt/channels.h"
+#include "textrt/run_error.h"
+
+namespace korvelin {
+
+namespace {
+
+// The code location the report names. The host has no segmented code
+// address to give, so the report names a fixed one: the output stays the same
+// from run to run and between the builds.
+constexpr const char* kCodeLocation = "0000:0000";
+
+}  // namespace
+
+std::string UntrappedFailureReport(int code) {
+  std::string report = "\r\n";
+  report += ErrorMessage(code);
+  report += " in ";
+  report += "line ";
+  report += "No line number in ";
+  report += "module ";
+  report += "KORVELIN";
+  report += " at address ";
+  report += kCodeLocation;
+  report += "\r\n";
+  return report;
+}
+
+void ReportUntrappedFailure(int code) {
+  WriteStandardOutput(UntrappedFailureReport(code));
+  // Every channel is closed; a second failure has nowhere left to go.
+  try {
+    CloseAllChannels();
+  } catch (const RunError&) {
+  }
+  if (StandardInputIsTerminal() && StandardOutputIsTerminal()) {
+    WriteStandardOutput("\r\nHit any key to return to system");
+    WaitForOneKey(ActiveRules().untrapped_pause_ms);
+    WriteStandardOutput("\r\n");
+  }
+  HostExit(ActiveRules().untrapped_exit_status);
+}
+
+}  // namespace korvelin

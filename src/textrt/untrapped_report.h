@@ -1,0 +1,18 @@
+// The end of the program after a failure that the trap did not receive: a
+// write failure while EndProgram writes out the buffers after the trap.
+#pragma once
+
+#include <string>
+
+namespace korvelin {
+
+// The report line as the BASIC run time writes it, CR LF before and after:
+// "\r\nDisk full in line No line number in module KORVELIN at address 0000:0000\r\n".
+std::string UntrappedFailureReport(int code);
+
+// Writes the report to standard output, closes every channel, waits for a key
+// when neither standard input nor output is redirected, and ends the process
+// with the build's failure status (255 on DOS, 65535 on OS/2).
+[[noreturn]] void ReportUntrappedFailure(int code);
+
+}  // namespace korvelin
