@@ -1,0 +1,170 @@
+#include "config/read_configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/platform_rules.h"
+#include "support/temp_dir.h"
+#include "textrt/channels.h"
+#include "textrt/run_error.h"
+
+namespace korvelin {
+namespace {
+
+using testing::DosPath;
+using testing::TempDir;
+
+class ReadConfigurationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetActiveRules(DosRules()); }
+  // A read that failed leaves channel 1 open; the trap would close it.
+  void TearDown() override { CloseChannel(1); }
+
+  // Writes cfg as KORVELIN.CFG into the directory and reads it.
+  void Read(const std::string& cfg) {
+    dir_.WriteFile("KORVELIN.CFG", cfg);
+    ReadConfiguration(Text(DosPath(dir_.path())), settings_, groups_);
+  }
+
+  // The code Read raises, 0 if none.
+  int CodeOfRead(const std::string& cfg) {
+    try {
+      Read(cfg);
+    } catch (const RunError& e) {
+      return e.code();
+    }
+    return 0;
+  }
+
+  TempDir dir_;
+  Settings settings_;
+  GroupTable groups_;
+};
+
+// Every row as "Letter,Acs,Style,Origin,MsgDivision,AreaCount", rows joined by " | ".
+std::string Rows(const GroupTable& groups) {
+  std::string out;
+  for (int row = 0; row <= groups.High(); ++row) {
+    const GroupEntry& g = groups[row];
+    if (row > 0) out += " | ";
+    out += g.Letter.bytes() + "," + g.Acs.bytes() + "," + g.Style.bytes() + "," + g.Origin.bytes() + "," +
+           g.MsgDivision.bytes() + "," + std::to_string(g.AreaCount);
+  }
+  return out;
+}
+
+TEST_F(ReadConfigurationTest, WorkedExample) {
+  Read(
+      "; areas of the mailbox\r\n"
+      "ECHOCTLPATH C:\\BBS\\CTL\\\r\n"
+      "SQUISHCFG C:\\SQUISH\\SQUISH.CFG\r\n"
+      "SQAFIXCFG C:\\SQAFIX\\SQAFIX.CFG\r\n"
+      "USEINCLUDE ja\r\n"
+      "USEMSGAREA tag\r\n"
+      "GROUPSTART\r\n"
+      "GROUPLETTER A\r\n"
+      "GROUPACS Normal\r\n"
+      "GROUPSTYLE Squish Echo\r\n"
+      "GROUPORIGIN A sample origin line\r\n"
+      "GROUPMSGDIVISION local Normal Local areas\r\n"
+      "GROUPSTART\r\n"
+      "  GROUPLETTER B\r\n"
+      "GROUPMSGDIVISION intl Normal World areas\r\n");
+  EXPECT_EQ(settings_.EchoCtlPath.bytes(), "C:\\BBS\\CTL");
+  EXPECT_EQ(settings_.SquishCfg.bytes(), "C:\\SQUISH\\SQUISH.CFG");
+  EXPECT_EQ(settings_.SqaFixCfg.bytes(), "C:\\SQAFIX\\SQAFIX.CFG");
+  EXPECT_EQ(settings_.UseInclude.bytes(), "JA");
+  EXPECT_EQ(settings_.UseMsgArea.bytes(), "TAG");
+  EXPECT_EQ(Rows(groups_),
+            "A,Normal,Squish Echo,A sample origin line,local Normal Local areas,0 | "
+            "ER B,,,,intl Normal World areas,0");
+}
+
+// What one field holds after reading a small file.
+using Pick = std::string (*)(const Settings&, const GroupTable&);
+std::string EchoCtlPath(const Settings& s, const GroupTable&) { return s.EchoCtlPath.bytes(); }
+std::string UseInclude(const Settings& s, const GroupTable&) { return s.UseInclude.bytes(); }
+std::string UseMsgArea(const Settings& s, const GroupTable&) { return s.UseMsgArea.bytes(); }
+std::string SqaFixCfg(const Settings& s, const GroupTable&) { return s.SqaFixCfg.bytes(); }
+std::string SquishCfg(const Settings& s, const GroupTable&) { return s.SquishCfg.bytes(); }
+std::string AllRows(const Settings&, const GroupTable& g) { return Rows(g); }
+
+struct KeywordCase {
+  const char* what;
+  std::string cfg;
+  Pick pick;
+  std::string expected;
+};
+
+TEST(ReadConfigurationKeywords, Cases) {
+  const KeywordCase cases[] = {
+      {"indented keyword cuts into its own tail", "  SQUISHCFG C:\\SQ.CFG\r\n", SquishCfg, "FG C:\\SQ.CFG"},
+      {"keyword behind other text", "xx USEMSGAREA tag\r\n", UseMsgArea, "REA TAG"},
+      {"tab after the keyword is no keyword", "USEINCLUDE yes\r\nUSEINCLUDE\tja\r\n", UseInclude, "YES"},
+      {"keyword at the end of a line is no keyword", "SQAFIXCFG X\r\nSQAFIXCFG\r\n", SqaFixCfg, "X"},
+      {"keyword and blank alone empty the field", "SQAFIXCFG X\r\nSQAFIXCFG \r\n", SqaFixCfg, ""},
+      {"keyword inside another value: the outer value",
+       "GROUPSTART\r\nGROUPORIGIN see USEINCLUDE yes\r\n", AllRows, ",,,see USEINCLUDE yes,,0"},
+      {"keyword inside another value: the inner one, from its own column",
+       "GROUPSTART\r\nGROUPORIGIN see USEINCLUDE yes\r\n", UseInclude, "N SEE USEINCLUDE YES"},
+      {"later line wins", "SQUISHCFG A\r\nSQUISHCFG B\r\n", SquishCfg, "B"},
+      {"value keeps a semicolon remark, its tabs and its case", "SQAFIXCFG \tC:\\Sf.CFG ; old\t  \r\n",
+       SqaFixCfg, "\tC:\\Sf.CFG ; old\t"},
+      {"upper-casing changes a to z only", "USEINCLUDE j\x84\r\n", UseInclude, "J\x84"},
+      {"same-line GROUPSTART: the value goes to the group before",
+       "GROUPSTART\r\nGROUPLETTER A GROUPSTART\r\nGROUPACS x\r\n", AllRows, "A GROUPSTART,,,,,0 | ,x,,,,0"},
+      {"GROUPSTART inside a longer word", "GROUPSTART\r\nXGROUPSTARTY\r\nGROUPLETTER b\r\n", AllRows,
+       ",,,,,0 | b,,,,,0"},
+      {"three groups keep their rows",
+       "GROUPSTART\r\nGROUPLETTER A\r\nGROUPSTART\r\nGROUPLETTER B\r\nGROUPSTART\r\nGROUPLETTER C\r\n", AllRows,
+       "A,,,,,0 | B,,,,,0 | C,,,,,0"},
+      {"GROUP... before the first GROUPSTART is dropped", "GROUPLETTER Z\r\nGROUPSTART\r\nGROUPACS a\r\n",
+       AllRows, ",a,,,,0"},
+      {"no GROUPSTART leaves one empty row", "SQUISHCFG A\r\n", AllRows, ",,,,,0"},
+      {"last line without a line end", "SQUISHCFG A\r\nSQUISHCFG C:\\S.CFG", SquishCfg, "C:\\S.CFG"},
+      {"comment as the last line", "SQUISHCFG A\r\n; SQUISHCFG B", SquishCfg, "A"},
+      {"comment in the middle", "SQUISHCFG A\r\n;SQUISHCFG B\r\nECHOCTLPATH X\r\n", SquishCfg, "A"},
+      {"semicolon not in column 1 makes no comment", " ; SQUISHCFG B\r\n", SquishCfg, "CFG B"},
+      {"echoctlpath in lower case keeps its case", "echoctlpath c:\\max\\echo\\\r\n", EchoCtlPath,
+       "c:\\max\\echo"},
+      {"C:\\ becomes C:", "ECHOCTLPATH C:\\\r\n", EchoCtlPath, "C:"},
+      {"two backslashes lose one", "ECHOCTLPATH C:\\BBS\\\\\r\n", EchoCtlPath, "C:\\BBS\\"},
+      {"blanks are trimmed before the backslash goes", "ECHOCTLPATH  C:\\BBS\\  \r\n", EchoCtlPath,
+       "C:\\BBS"},
+      {"a lone backslash becomes empty", "ECHOCTLPATH \\\r\n", EchoCtlPath, ""},
+      {"no trailing backslash, nothing removed", "ECHOCTLPATH C:\\BBS\r\n", EchoCtlPath, "C:\\BBS"},
+  };
+  SetActiveRules(DosRules());
+  for (const KeywordCase& c : cases) {
+    TempDir dir;
+    dir.WriteFile("KORVELIN.CFG", c.cfg);
+    Settings settings;
+    GroupTable groups;
+    ReadConfiguration(Text(DosPath(dir.path())), settings, groups);
+    EXPECT_EQ(c.pick(settings, groups), c.expected) << c.what;
+  }
+}
+
+TEST_F(ReadConfigurationTest, CommentsOnlyLeaveEverythingEmpty) {
+  Read("; SQUISHCFG C:\\X.CFG\r\n;GROUPSTART\r\n");
+  EXPECT_EQ(settings_.SquishCfg.bytes(), "");
+  EXPECT_EQ(settings_.EchoCtlPath.bytes(), "");
+  EXPECT_EQ(Rows(groups_), ",,,,,0");
+}
+
+TEST_F(ReadConfigurationTest, FileWithoutALineFailsAtTheFirstRead) {
+  EXPECT_EQ(CodeOfRead(""), kInputPastEndOfFile);
+  CloseChannel(1);
+  EXPECT_EQ(CodeOfRead("\x1aSQUISHCFG X\r\n"), kInputPastEndOfFile);
+}
+
+TEST_F(ReadConfigurationTest, TheFileIsClosedAfterReading) {
+  Read("SQUISHCFG A\r\n");
+  // Channel 1 is free again: a second read opens it without 55.
+  Read("SQUISHCFG B\r\n");
+  EXPECT_EQ(settings_.SquishCfg.bytes(), "B");
+}
+
+}  // namespace
+}  // namespace korvelin
