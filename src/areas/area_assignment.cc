@@ -1,0 +1,143 @@
+// The area assignment run: the group control files are framed, the SqaFix
+// area lines are handed to every group row whose letter they name, and the
+// areas that no row takes are listed in NoGroup.LOG.
+#include "areas/area_path_index.h"
+#include "areas/area_run.h"
+#include "areas/area_run_paths.h"
+#include "areas/echo_area_entry_reader.h"
+#include "textrt/channels.h"
+
+namespace korvelin {
+
+namespace {
+
+// At most three files are open at once: the SqaFix configuration and
+// NoGroup.LOG through the whole record loop, and the group control file that
+// WriteAreaBlock appends to on its own channel.
+constexpr int kGroupFileChannel = 1;
+constexpr int kSqaFixChannel = 1;
+constexpr int kNoGroupChannel = 2;
+
+const char kKeyword[] = "ECHOAREA";
+constexpr int kKeywordLength = 8;
+
+// Every tab becomes one blank; the line keeps its length.
+void TabsToBlanks(Text& line) {
+  const Text tab = Chr(9);
+  for (int pos = 1; pos <= Len(line); ++pos) {
+    if (Equal(Mid(line, pos, 1), tab)) ReplaceAt(line, pos, 1, " ");
+  }
+}
+
+// Leading blanks removed and one blank appended, so the first word always
+// ends at a blank.
+Text TrimFrontAddBlank(const Text& s) { return Concat(LTrim(s), " "); }
+
+Text FirstWord(const Text& rest) { return Left(rest, InStr(rest, " ") - 1); }
+
+Text AfterFirstWord(const Text& rest, const Text& word) {
+  return TrimFrontAddBlank(Mid(rest, Len(word) + 1, Len(rest)));
+}
+
+// From the first character to the first double quote behind it; the first
+// character alone (then itself the quote) when none follows; empty when the
+// remainder holds no quote at all. So a flag before the quoted text ("-p")
+// opens the description, and an unclosed quote gives the quote alone.
+Text CutDescription(const Text& remainder) {
+  const Text quote = Chr(34);
+  if (InStr(remainder, quote) == 0) return Text();
+  int next = InStr(Mid(remainder, 2, Len(remainder)), quote);
+  if (next == 0) return Left(remainder, 1);
+  return Left(remainder, next + 1);
+}
+
+void OpenDivisions(const Settings& settings, const GroupTable& groups) {
+  for (int row = 0; row <= groups.High(); ++row) {
+    OpenOutput(GroupControlFileName(settings, groups[row].Letter), kGroupFileChannel);
+    WriteLine(kGroupFileChannel, Concat("MsgDivisionBegin ", groups[row].MsgDivision));
+    WriteLine(kGroupFileChannel, Text());
+    CloseChannel(kGroupFileChannel);
+  }
+}
+
+void CloseDivisions(const Settings& settings, const GroupTable& groups) {
+  for (int row = 0; row <= groups.High(); ++row) {
+    OpenAppend(GroupControlFileName(settings, groups[row].Letter), kGroupFileChannel);
+    WriteLine(kGroupFileChannel, "MsgDivisionEnd");
+    CloseChannel(kGroupFileChannel);
+  }
+}
+
+// Every row whose Letter equals the upper-cased group text takes the area;
+// the Letter itself is compared as configured, so a lower-case one never
+// matches. True when at least one row took it.
+bool AssignArea(const Settings& settings, GroupTable& groups, const AreaPathIndex& index,
+                const EchoAreaEntry& area) {
+  bool taken = false;
+  const Text group = UCase(area.Group);
+  for (int row = 0; row <= groups.High(); ++row) {
+    if (Len(area.Tag) == 0 || !Equal(groups[row].Letter, group)) continue;
+    taken = true;
+    // Counted before the block is written: WriteAreaBlock numbers the area
+    // by the count that already includes it.
+    ++groups[row].AreaCount;
+    Text path = FindAreaPath(index, area.Tag);
+    WriteAreaBlock(settings, groups[row], area, path);
+  }
+  return taken;
+}
+
+Text NoGroupLine(const EchoAreaEntry& area) {
+  return Concat(Concat(Concat(Concat(area.Group, "   "), area.Tag), "   "), area.Description);
+}
+
+}  // namespace
+
+bool IsEchoAreaLine(const Text& line) { return InStr(UCase(LTrim(line)), kKeyword) == 1; }
+
+EchoAreaEntry ParseEchoAreaLine(const Text& line) {
+  Text spaced = line;
+  TabsToBlanks(spaced);
+  // The keyword stands right behind the leading blanks; it goes with them
+  // and with the one character behind it, whatever that is.
+  int keyword_at = InStr(UCase(spaced), kKeyword);
+  Text rest = TrimFrontAddBlank(Mid(spaced, keyword_at + kKeywordLength + 1, Len(spaced)));
+  EchoAreaEntry entry;
+  entry.Tag = FirstWord(rest);
+  Text after_tag = AfterFirstWord(rest, entry.Tag);
+  entry.Group = FirstWord(after_tag);
+  entry.Description = CutDescription(AfterFirstWord(after_tag, entry.Group));
+  return entry;
+}
+
+bool ReadEchoAreaEntry(int channel, EchoAreaEntry& entry) {
+  for (;;) {
+    Text line = ReadLine(channel);
+    if (IsEchoAreaLine(line)) {
+      entry = ParseEchoAreaLine(line);
+      return true;
+    }
+    if (AtEnd(channel)) return false;
+  }
+}
+
+void RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaPathIndex& index) {
+  OpenDivisions(settings, groups);
+
+  OpenInput(settings.SqaFixCfg, kSqaFixChannel);
+  OpenOutput(InEchoCtlPath(settings, "NoGroup.LOG"), kNoGroupChannel);
+  // The test for the end comes after each record, so a file of zero bytes
+  // fails at its first read (62) with NoGroup.LOG already created.
+  for (;;) {
+    EchoAreaEntry area;
+    if (!ReadEchoAreaEntry(kSqaFixChannel, area)) break;
+    if (!AssignArea(settings, groups, index, area)) WriteLine(kNoGroupChannel, NoGroupLine(area));
+    if (AtEnd(kSqaFixChannel)) break;
+  }
+  CloseChannel(kSqaFixChannel);
+  CloseChannel(kNoGroupChannel);
+
+  CloseDivisions(settings, groups);
+}
+
+}  // namespace korvelin

@@ -1,0 +1,87 @@
+// The area block: one MSGAREA definition, shown on the progress screen and
+// appended to the row's group control file with the file's own indentation.
+#include "areas/area_run.h"
+#include "areas/area_run_paths.h"
+#include "driver/banner.h"
+#include "textrt/channels.h"
+#include "textrt/console.h"
+
+namespace korvelin {
+
+namespace {
+
+// Channels 1 and 2 hold the SqaFix configuration and NoGroup.LOG meanwhile.
+constexpr int kBlockChannel = 10;
+
+struct BlockValues {
+  const GroupEntry& row;
+  const EchoAreaEntry& area;
+  const Text& path;
+};
+
+// The field lines of a block: fixed text up to the value's column (11 on the
+// screen, 14 in the file), then the value as an item of its own, so that on
+// the screen the wrap rule treats it apart from its label.
+struct FieldLine {
+  const char* screen_prefix;
+  const char* file_prefix;
+  const Text& (*value)(const BlockValues&);
+};
+
+const FieldLine kFieldLines[] = {
+    {"   ACS    ", "      ACS    ", [](const BlockValues& v) -> const Text& { return v.row.Acs; }},
+    {"   TAG    ", "      TAG    ", [](const BlockValues& v) -> const Text& { return v.area.Tag; }},
+    {"   DESC   ", "      DESC   ", [](const BlockValues& v) -> const Text& { return v.area.Description; }},
+    {"   STYLE  ", "      STYLE  ", [](const BlockValues& v) -> const Text& { return v.row.Style; }},
+    {"   PATH   ", "      PATH   ", [](const BlockValues& v) -> const Text& { return v.path; }},
+    {"   ORIGIN ", "      ORIGIN ", [](const BlockValues& v) -> const Text& { return v.row.Origin; }},
+};
+
+const char kAreaLinePrefix[] = "MSGAREA ";
+const char kScreenEndLine[] = "END MSGAREA";
+const char kFileEndLine[] = "   END MSGAREA";
+
+// By tag, dots turned into underscores (the mailbox software takes no dot in
+// an area name); otherwise by the row's count: " 12", so "MSGAREA  12".
+Text AreaName(const Settings& settings, const GroupEntry& row, const EchoAreaEntry& area) {
+  if (!Equal(settings.UseMsgArea, "TAG")) return NumberText(row.AreaCount);
+  Text name = area.Tag;
+  const Text dot = ".";
+  for (int pos = 1; pos <= Len(name); ++pos) {
+    if (Equal(Mid(name, pos, 1), dot)) ReplaceAt(name, pos, 1, "_");
+  }
+  return name;
+}
+
+}  // namespace
+
+void WriteAreaBlock(const Settings& settings, const GroupEntry& row, const EchoAreaEntry& area, const Text& path) {
+  const BlockValues values{row, area, path};
+
+  ShowBanner(kProgressIdentityLine1, kProgressIdentityLine2);
+  WriteLine(kConsole, Text());
+  // The group text as the SqaFix line wrote it, so the screen may show b.CTL
+  // for the block that goes into B.CTL.
+  WriteText(kConsole, "EchoCtlPath+Areagruppe: ");
+  WriteLine(kConsole, GroupControlFileName(settings, area.Group));
+  WriteLine(kConsole, Concat(kAreaLinePrefix, AreaName(settings, row, area)));
+  for (const FieldLine& field : kFieldLines) {
+    WriteText(kConsole, field.screen_prefix);
+    WriteLine(kConsole, field.value(values));
+  }
+  WriteLine(kConsole, kScreenEndLine);
+
+  // Opened and closed for this block alone: once WriteAreaBlock returns the
+  // block is whole on disk, whatever fails later.
+  OpenAppend(GroupControlFileName(settings, row.Letter), kBlockChannel);
+  WriteLine(kBlockChannel, Concat(kAreaLinePrefix, AreaName(settings, row, area)));
+  for (const FieldLine& field : kFieldLines) {
+    WriteText(kBlockChannel, field.file_prefix);
+    WriteLine(kBlockChannel, field.value(values));
+  }
+  WriteLine(kBlockChannel, kFileEndLine);
+  WriteLine(kBlockChannel, Text());
+  CloseChannel(kBlockChannel);
+}
+
+}  // namespace korvelin

@@ -1,0 +1,21 @@
+// Names of the area run's files, all in the directory EchoCtlPath.
+#pragma once
+
+#include "config/settings.h"
+#include "textrt/text.h"
+
+namespace korvelin {
+
+// EchoCtlPath + "\" + name: with an empty EchoCtlPath the name lies in the
+// root of the current drive, as the output names always did.
+inline Text InEchoCtlPath(const Settings& settings, const Text& name) {
+  return Concat(Concat(settings.EchoCtlPath, "\\"), name);
+}
+
+// The group control file of a group text or Letter: EchoCtlPath\<letter>.CTL.
+// The run time upper-cases the name, so b.CTL and B.CTL are one file.
+inline Text GroupControlFileName(const Settings& settings, const Text& letter) {
+  return InEchoCtlPath(settings, Concat(letter, ".CTL"));
+}
+
+}  // namespace korvelin
