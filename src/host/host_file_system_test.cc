@@ -1,0 +1,157 @@
+#include "host/host_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "support/files_test_env.h"
+#include "support/temp_dir.h"
+
+namespace korvelin {
+namespace {
+
+using ::korvelin::testing::RunInChild;
+using ::korvelin::testing::TempDir;
+
+// The completed name of a host path whose components need no completion,
+// with the last component's completed and given forms as stated.
+HostFileName NameBelow(const std::string& directory, const std::string& completed, const std::string& given) {
+  HostFileName name;
+  std::size_t pos = 1;
+  while (pos < directory.size()) {
+    std::size_t end = directory.find('/', pos);
+    if (end == std::string::npos) end = directory.size();
+    std::string component = directory.substr(pos, end - pos);
+    name.components.push_back({component, component});
+    pos = end + 1;
+  }
+  name.components.push_back({completed, given});
+  return name;
+}
+
+HostFileName NameBelow(const std::string& directory, const std::string& component) {
+  return NameBelow(directory, component, component);
+}
+
+// The bytes of the file the name reaches, or the fault that refused it.
+std::string Reached(const HostFileName& name) {
+  HostFileSystem& fs = PosixFileSystem();
+  HostOpenResult opened = fs.Open(name, HostAccess::kRead, false);
+  if (opened.fault != HostFault::kNone) return "fault " + std::to_string(static_cast<int>(opened.fault));
+  char buffer[64];
+  HostTransferResult got = fs.Read(opened.handle, buffer, sizeof buffer);
+  fs.Close(opened.handle);
+  return std::string(buffer, got.bytes);
+}
+
+TEST(HostFileSystem, OnlyDriveCExists) {
+  EXPECT_TRUE(PosixFileSystem().DriveExists('C'));
+  for (char drive : {'A', 'B', 'D', 'Z'}) EXPECT_FALSE(PosixFileSystem().DriveExists(drive)) << drive;
+}
+
+TEST(HostFileSystem, CaseInsensitiveLookupPrefersTheExactEntryElseTheFirstInByteOrder) {
+  TempDir dir;
+  dir.WriteFile("abc", "abc");
+  dir.WriteFile("aBC", "aBC");
+  dir.WriteFile("ABc", "ABc");
+  EXPECT_EQ(Reached(NameBelow(dir.path(), "ABC")), "ABc");
+  dir.WriteFile("ABC", "ABC");
+  EXPECT_EQ(Reached(NameBelow(dir.path(), "ABC")), "ABC");
+  dir.WriteFile("Sub/x.cfg", "deep");
+  EXPECT_EQ(Reached(NameBelow(dir.Sub("SUB"), "X.CFG")), "deep");
+}
+
+TEST(HostFileSystem, LongNameRule) {
+  TempDir dir;
+  // Completion turned ABCDEFGHIJ into ABCDEFGH.IJ: a long entry of the given
+  // name wins; without one the 8.3 entry is used.
+  dir.WriteFile("ABCDEFGH.IJ", "short");
+  EXPECT_EQ(Reached(NameBelow(dir.path(), "ABCDEFGH.IJ", "ABCDEFGHIJ")), "short");
+  dir.WriteFile("abcdefghij", "long");
+  EXPECT_EQ(Reached(NameBelow(dir.path(), "ABCDEFGH.IJ", "ABCDEFGHIJ")), "long");
+  EXPECT_EQ(Reached(NameBelow(dir.path(), "ABCDEFGH.IJ")), "short");
+
+  dir.WriteFile("fidonet-config/sqafix.cfg", "in a long directory");
+  HostFileName name = NameBelow(dir.path(), "FIDONET-.CON", "FIDONET-CONFIG");
+  name.components.push_back({"SQAFIX.CFG", "SQAFIX.CFG"});
+  EXPECT_EQ(Reached(name), "in a long directory");
+}
+
+TEST(HostFileSystem, MissingFileIsCreatedUnderItsCompletedName) {
+  TempDir dir;
+  HostFileSystem& fs = PosixFileSystem();
+  HostOpenResult opened = fs.Open(NameBelow(dir.path(), "ABCDEFGH.IJ", "ABCDEFGHIJ"), HostAccess::kWrite, false);
+  ASSERT_EQ(opened.fault, HostFault::kNone);
+  HostTransferResult put = fs.Write(opened.handle, "new", 3);
+  EXPECT_EQ(put.bytes, 3u);
+  EXPECT_EQ(fs.Close(opened.handle), HostFault::kNone);
+  EXPECT_EQ(dir.ReadFile("ABCDEFGH.IJ"), "new");
+  EXPECT_FALSE(dir.Exists("ABCDEFGHIJ"));
+}
+
+TEST(HostFileSystem, FaultsOfTheLookup) {
+  TempDir dir;
+  dir.WriteFile("FILE", "f");
+  dir.MakeDir("DIR");
+  HostFileSystem& fs = PosixFileSystem();
+  struct Case {
+    HostFileName name;
+    HostAccess access;
+    HostFault fault;
+  };
+  const std::vector<Case> cases = {
+      {NameBelow(dir.path(), "MISSING"), HostAccess::kRead, HostFault::kNotFound},
+      {NameBelow(dir.Sub("NODIR"), "X"), HostAccess::kRead, HostFault::kPathNotFound},
+      {NameBelow(dir.Sub("NODIR"), "X"), HostAccess::kWrite, HostFault::kPathNotFound},
+      {NameBelow(dir.Sub("FILE"), "X"), HostAccess::kRead, HostFault::kPathNotFound},
+      {NameBelow(dir.path(), "DIR"), HostAccess::kRead, HostFault::kAccessDenied},
+      {NameBelow(dir.path(), "DIR"), HostAccess::kReadWrite, HostFault::kAccessDenied},
+      {HostFileName{'C', {}}, HostAccess::kRead, HostFault::kAccessDenied},  // the root itself
+      {HostFileName{'D', {{"X", "X"}}}, HostAccess::kRead, HostFault::kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    HostOpenResult opened = fs.Open(c.name, c.access, false);
+    EXPECT_EQ(opened.fault, c.fault) << (c.name.components.empty() ? "" : c.name.components.back().completed);
+    if (opened.fault == HostFault::kNone) fs.Close(opened.handle);
+  }
+  EXPECT_EQ(fs.Delete(NameBelow(dir.path(), "MISSING")), HostFault::kNotFound);
+  EXPECT_EQ(fs.Delete(NameBelow(dir.Sub("NODIR"), "X")), HostFault::kPathNotFound);
+  EXPECT_EQ(fs.Delete(NameBelow(dir.path(), "DIR")), HostFault::kAccessDenied);
+  EXPECT_EQ(fs.Delete(NameBelow(dir.path(), "file")), HostFault::kNone);
+  EXPECT_FALSE(dir.Exists("FILE"));
+}
+
+TEST(HostFileSystem, PermissionRefusalsAsAnUnprivilegedUser) {
+  TempDir dir;
+  ::korvelin::testing::OpenUpForEveryone(dir.path(), true);
+  dir.WriteFile("RO", "r");
+  ASSERT_EQ(chmod(dir.Sub("RO").c_str(), 0444), 0);
+  dir.MakeDir("CLOSED");
+  ASSERT_EQ(chmod(dir.Sub("CLOSED").c_str(), 0555), 0);
+  HostFileName read_only = NameBelow(dir.path(), "RO");
+  HostFileName in_closed = NameBelow(dir.Sub("CLOSED"), "NEW");
+  auto fault_of = [](HostOpenResult opened) { return static_cast<int>(opened.fault); };
+  EXPECT_EQ(RunInChild([&] { return fault_of(PosixFileSystem().Open(read_only, HostAccess::kWrite, false)); }, true),
+            static_cast<int>(HostFault::kAccessDenied));
+  EXPECT_EQ(RunInChild([&] { return static_cast<int>(PosixFileSystem().Delete(read_only)); }, true),
+            static_cast<int>(HostFault::kAccessDenied));
+  EXPECT_EQ(RunInChild([&] { return fault_of(PosixFileSystem().Open(in_closed, HostAccess::kWrite, false)); }, true),
+            static_cast<int>(HostFault::kAccessDenied));
+  EXPECT_TRUE(dir.Exists("RO"));
+}
+
+TEST(HostFileSystem, AFailedWriteOnADeviceIsADeviceFault) {
+  HostFileSystem& fs = PosixFileSystem();
+  HostFileName full{'C', {{"DEV", "DEV"}, {"FULL", "FULL"}}};
+  HostOpenResult opened = fs.Open(full, HostAccess::kWrite, false);
+  ASSERT_EQ(opened.fault, HostFault::kNone);
+  HostTransferResult put = fs.Write(opened.handle, "x", 1);
+  EXPECT_EQ(put.bytes, 0u);
+  EXPECT_EQ(put.fault, HostFault::kDeviceFault);
+  fs.Close(opened.handle);
+}
+
+}  // namespace
+}  // namespace korvelin

@@ -1,0 +1,105 @@
+#include "support/files_test_env.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "textrt/run_error.h"
+
+namespace korvelin::testing {
+
+int RunErrorCode(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const RunError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+int RunInChild(const std::function<int()>& body, bool as_nobody) {
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (as_nobody && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                      setresuid(65534, 65534, 65534) != 0)) {
+      _exit(125);
+    }
+    _exit(body());
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void OpenUpForEveryone(const std::string& path, bool writable) {
+  chmod(path.c_str(), writable ? 0777 : 0755);
+  std::filesystem::path up = std::filesystem::path(path).parent_path();
+  while (!up.empty() && up != up.root_path()) {
+    struct stat info;
+    if (stat(up.c_str(), &info) == 0) chmod(up.c_str(), (info.st_mode & 07777) | 0111);
+    up = up.parent_path();
+  }
+}
+
+SmallTmpfs::SmallTmpfs(const std::string& options) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "korvelin-tmpfs-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) {
+    error_ = std::string("mkdtemp: ") + std::strerror(errno);
+    return;
+  }
+  path_ = buffer.data();
+  if (mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    error_ = "mounting a tmpfs (" + options + ") was refused: " + std::strerror(errno) +
+             "; this test needs root (CI runs as root)";
+    return;
+  }
+  mounted_ = true;
+}
+
+SmallTmpfs::~SmallTmpfs() {
+  if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  if (!path_.empty()) rmdir(path_.c_str());
+}
+
+bool SmallTmpfs::MakeReadOnly() {
+  if (mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+    error_ = std::string("remounting read-only was refused: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool SmallTmpfs::Fill(const std::string& name) {
+  int fd = open((path_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error_ = std::string("cannot create the filler: ") + std::strerror(errno);
+    return false;
+  }
+  char block[4096] = {};
+  for (;;) {
+    ssize_t put = write(fd, block, sizeof block);
+    if (put > 0) continue;
+    if (put < 0 && errno == EINTR) continue;
+    break;
+  }
+  // Single bytes for the last partial block.
+  while (write(fd, block, 1) == 1) {
+  }
+  close(fd);
+  return true;
+}
+
+}  // namespace korvelin::testing

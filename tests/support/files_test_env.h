@@ -1,0 +1,47 @@
+// Real-disk situations for the file tests: a child process that runs as an
+// unprivileged user (root is not refused by permission bits), and a small
+// tmpfs mounted by the test (a real full disk, a real read-only disk).
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace korvelin::testing {
+
+// The code of the RunError that body raises; 0 when it raises none.
+int RunErrorCode(const std::function<void()>& body);
+
+// Runs body in a forked child, as uid/gid 65534 when as_nobody, and gives its
+// exit status (body's result); -1 when the child did not end normally, 125 when
+// the privileges could not be dropped.
+int RunInChild(const std::function<int()>& body, bool as_nobody);
+
+// Makes path and every directory above it searchable by everyone (mkdtemp
+// creates 0700), and path itself writable by everyone when writable.
+void OpenUpForEveryone(const std::string& path, bool writable);
+
+// A tmpfs mounted on a fresh directory, unmounted and removed at the end.
+class SmallTmpfs {
+ public:
+  // options: mount options such as "size=64k" or "size=64k,nr_inodes=4".
+  explicit SmallTmpfs(const std::string& options);
+  ~SmallTmpfs();
+  SmallTmpfs(const SmallTmpfs&) = delete;
+  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+  // Whether the mount succeeded; error() says why not.
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+  const std::string& path() const { return path_; }
+  // Remounts read-only; false with error() on failure.
+  bool MakeReadOnly();
+  // Fills the remaining space with a file named name; false on failure.
+  bool Fill(const std::string& name);
+
+ private:
+  std::string path_;
+  std::string error_;
+  bool mounted_ = false;
+};
+
+}  // namespace korvelin::testing
