@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <iterator>
 
 namespace korvelin {
 
@@ -48,8 +49,8 @@ void WaitForOneKey(int pause_ms) {
 
   // Install the handlers only for signals that would end the process; an
   // ignored one (Ctrl-C during a run) stays ignored.
-  struct sigaction previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
-  for (std::size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
+  struct sigaction previous[std::size(kEndingSignals)];
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
     sigaction(kEndingSignals[i], nullptr, &previous[i]);
     if (previous[i].sa_handler == SIG_DFL) {
       struct sigaction restore = {};
@@ -77,7 +78,7 @@ void WaitForOneKey(int pause_ms) {
 
   RestoreMode();
   mode_saved = 0;
-  for (std::size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
     sigaction(kEndingSignals[i], &previous[i], nullptr);
   }
 }

@@ -2,6 +2,8 @@
 // system, 512-byte buffers, the line rules of LINE INPUT and the codes of
 // every refusal. What the two builds do differently comes from ActiveRules();
 // the codes of a failed transfer are the same in both and live here.
+// POSIX has no sharing modes: every file is open to other processes, as the
+// OS/2 build asks for and as DOS's default mode allows on one machine.
 #include "textrt/channels.h"
 
 #include <algorithm>
@@ -119,10 +121,7 @@ void Append(int channel, std::string_view bytes) {
     std::size_t take = std::min(bytes.size(), kChannelBufferBytes - ch.buffer.size());
     ch.buffer.append(bytes.data(), take);
     bytes.remove_prefix(take);
-    if (ch.buffer.size() == static_cast<std::size_t>(kChannelBufferBytes)) {
-      WriteOut(ch);
-      if (!ch.open) return;
-    }
+    if (ch.buffer.size() == static_cast<std::size_t>(kChannelBufferBytes)) WriteOut(ch);
   }
 }
 
