@@ -1,0 +1,96 @@
+// How a run ends when KORVELIN.CFG or the Squish configuration decides it:
+// both builds, standard output redirected, every byte and the exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace korvelin::testing {
+namespace {
+
+const std::string kUsageScreen =
+    " ----------------------- \r\n"
+    "| KORVELIN              |\r\n"
+    "| Areasteuerung         |\r\n"
+    "| fuer SqaFix & Squish  |\r\n"
+    "| FidoNet Mailbox       |\r\n"
+    "| MSGAREA-Generator     |\r\n"
+    " ----------------------- \r\n"
+    "KORVELIN Version 1 Beta a3 (24.05.98)\r\n"
+    "Bitte KORVELIN.EXE mit Angabe des Pfades zur KORVELIN.CFG starten!\r\n"
+    "\r\n"
+    "   Beispiel:\r\n"
+    "   KORVELIN C:\\BBS\\KORVELIN\\\r\n"
+    "\r\n"
+    "Es wird Standardmaessig immer KORVELIN.CFG verwendet.\r\n"
+    "\r\n";
+const std::string kFileMissingLine = "Das Programm kann die Datei KORVELIN.CFG nicht finden!\r\n";
+
+std::string Fatal(const std::string& code) { return "unerwarteter Programmfehler\r\n " + code + " \r\n"; }
+
+std::string Upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return s;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+  }
+  return s;
+}
+
+std::string PathNotFoundScreen(const std::string& config_dir) {
+  return kUsageScreen + "Die Pfadangabe zu KORVELIN.CFG ist falsch!\r\n" + "Ihr angegebener Pfad: " + config_dir +
+         "\r\n";
+}
+
+struct OutcomeCase {
+  const char* what;
+  std::string argument;
+  std::string expected;
+};
+
+TEST(StartupOutcomes, DecidedByTheConfigurationFiles) {
+  TempDir tree;
+  const std::string root = DosPath(tree.path());
+  tree.MakeDir("EMPTY");
+  tree.WriteFile("ZERO/KORVELIN.CFG", "");
+  tree.WriteFile("COMMENTS/KORVELIN.CFG", "; KORVELIN.CFG\r\n;SQUISHCFG C:\\SQUISH.CFG\r\n");
+  tree.WriteFile("NOSQUISH/KORVELIN.CFG", "SQUISHCFG " + root + "\\NOSQUISH\\SQUISH.CFG\r\n");
+  tree.WriteFile("SQUISHDIR/KORVELIN.CFG", "SQUISHCFG " + root + "\\NOWHERE\\SQUISH.CFG\r\n");
+  tree.WriteFile("ZEROSQ/KORVELIN.CFG", "SQUISHCFG " + root + "\\ZEROSQ\\SQUISH.CFG\r\n");
+  tree.WriteFile("ZEROSQ/SQUISH.CFG", "");
+  tree.WriteFile("MiXed/KORVELIN.CFG", "");
+  tree.WriteFile("fidonet-config/KORVELIN.CFG", "; only a remark\r\n");
+
+  const OutcomeCase cases[] = {
+      {"KORVELIN.CFG missing", root + "\\EMPTY", kUsageScreen + kFileMissingLine},
+      {"directory missing, trailing backslash", root + "\\NoWhere\\",
+       PathNotFoundScreen(Upper(root) + "\\NOWHERE")},
+      {"empty KORVELIN.CFG", root + "\\ZERO", Fatal("62")},
+      {"comments only: SquishCfg is empty", root + "\\COMMENTS", Fatal("52")},
+      {"SquishCfg names a missing file", root + "\\NOSQUISH", kUsageScreen + kFileMissingLine},
+      {"SquishCfg names a missing directory: the screen shows ConfigDir", root + "\\SQUISHDIR",
+       PathNotFoundScreen(Upper(root) + "\\SQUISHDIR")},
+      {"empty Squish configuration", root + "\\ZEROSQ", Fatal("62")},
+      {"drive other than C:", "Q:\\BBS", Fatal("68")},
+      {"directory given in lower case, existing in mixed case", Lower(root) + "\\mixed", Fatal("62")},
+      {"long-named directory", root + "\\fidonet-config\\", Fatal("52")},
+  };
+  for (const Build& build : BothBuilds()) {
+    for (const OutcomeCase& c : cases) {
+      ProgramRun run = RunProgram(build.exe, {c.argument}, tree.path());
+      EXPECT_EQ(run.output, c.expected) << build.name << ": " << c.what;
+      EXPECT_EQ(run.exit_status, 0) << build.name << ": " << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvelin::testing
