@@ -1,6 +1,7 @@
 // The area assignment run: the group control files are framed, the SqaFix
 // area lines are handed to every group row whose letter they name, and the
 // areas that no row takes are listed in NoGroup.LOG.
+#include "areas/area_line_words.h"
 #include "areas/area_path_index.h"
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
@@ -20,24 +21,6 @@ constexpr int kNoGroupChannel = 2;
 
 const char kKeyword[] = "ECHOAREA";
 constexpr int kKeywordLength = 8;
-
-// Every tab becomes one blank; the line keeps its length.
-void TabsToBlanks(Text& line) {
-  const Text tab = Chr(9);
-  for (int pos = 1; pos <= Len(line); ++pos) {
-    if (Equal(Mid(line, pos, 1), tab)) ReplaceAt(line, pos, 1, " ");
-  }
-}
-
-// Leading blanks removed and one blank appended, so the first word always
-// ends at a blank.
-Text TrimFrontAddBlank(const Text& s) { return Concat(LTrim(s), " "); }
-
-Text FirstWord(const Text& rest) { return Left(rest, InStr(rest, " ") - 1); }
-
-Text AfterFirstWord(const Text& rest, const Text& word) {
-  return TrimFrontAddBlank(Mid(rest, Len(word) + 1, Len(rest)));
-}
 
 // From the first character to the first double quote behind it; the first
 // character alone (then itself the quote) when none follows; empty when the

@@ -1,5 +1,6 @@
 // The area block: one MSGAREA definition, shown on the progress screen and
 // appended to the row's group control file with the file's own indentation.
+#include "areas/area_line_words.h"
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "driver/banner.h"
@@ -46,10 +47,7 @@ const char kFileEndLine[] = "   END MSGAREA";
 Text AreaName(const Settings& settings, const GroupEntry& row, const EchoAreaEntry& area) {
   if (!Equal(settings.UseMsgArea, "TAG")) return NumberText(row.AreaCount);
   Text name = area.Tag;
-  const Text dot = ".";
-  for (int pos = 1; pos <= Len(name); ++pos) {
-    if (Equal(Mid(name, pos, 1), dot)) ReplaceAt(name, pos, 1, "_");
-  }
+  ReplaceEachByte(name, ".", "_");
   return name;
 }
 
