@@ -1,0 +1,236 @@
+// Both builds in a real terminal: each runs in a detached tmux session of a
+// given size, and the screen tmux shows afterwards is compared row by row with
+// what the DOS or OS/2 screen would show. Before the program starts, the shell
+// leaves text in the first row (which the program's first screen must erase)
+// and in the bottom row (which the program must never touch); after it ends,
+// the shell prints PROMPT at the terminal cursor the program left behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace korvelin::testing {
+namespace {
+
+const char kBottomRowText[] = "BOTTOM ROW BEFORE THE RUN";
+
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs a shell command line in dir and gives back its standard output.
+std::string Shell(const std::string& command, const std::string& dir) {
+  return RunProgram("/bin/sh", {"-c", command}, dir).output;
+}
+
+// One tmux server of its own with one session of width x height.
+class TerminalSession {
+ public:
+  TerminalSession(int width, int height) : width_(width), height_(height) {}
+  ~TerminalSession() { Shell(Tmux("kill-server") + " 2>/dev/null", dir_.path()); }
+
+  // Starts exe with args in cwd, in a UTF-8 locale.
+  void Start(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd) {
+    std::string command = ShellQuoted(exe);
+    for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+    dir_.WriteFile("run.sh",
+                   "export LC_ALL=C.UTF-8\n"
+                   "cd " + ShellQuoted(cwd) + " || exit 1\n"
+                   "printf '\\033[" + std::to_string(height_) + ";1H" + kBottomRowText +
+                       "\\033[1;1HOLD SHELL TEXT THAT THE FIRST SCREEN ERASES\\033[2;1H'\n" +
+                   command + "\n"
+                   "status=$?\n"
+                   "printf PROMPT\n"
+                   "echo $status > " + ShellQuoted(dir_.Sub("status.tmp")) + " && mv " +
+                       ShellQuoted(dir_.Sub("status.tmp")) + " " + ShellQuoted(dir_.Sub("status")) + "\n"
+                   "exec sleep 600\n");
+    Shell(Tmux("new-session -d -s korvelin -x " + std::to_string(width_) + " -y " + std::to_string(height_) + " " +
+               ShellQuoted("sh " + ShellQuoted(dir_.Sub("run.sh")))),
+          dir_.path());
+  }
+
+  // The program's exit status once it has ended and the shell has printed
+  // PROMPT; -1 if that does not happen within a generous wait.
+  int WaitForExit() {
+    for (int attempt = 0; attempt < 400; ++attempt) {
+      if (dir_.Exists("status") && ScreenHolds("PROMPT")) return std::stoi(dir_.ReadFile("status"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+  // Whether the screen comes to hold text within a generous wait.
+  bool WaitForText(const std::string& text) {
+    for (int attempt = 0; attempt < 400; ++attempt) {
+      if (ScreenHolds(text)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  void SendKey(const std::string& key) { Shell(Tmux("send-keys -t korvelin " + ShellQuoted(key)), dir_.path()); }
+
+  // The rows of the terminal as tmux shows them, trailing blanks cut.
+  std::vector<std::string> Screen() {
+    std::string captured = Shell(Tmux("capture-pane -p -t korvelin"), dir_.path());
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    while (start < captured.size()) {
+      std::size_t end = captured.find('\n', start);
+      if (end == std::string::npos) end = captured.size();
+      std::string row = captured.substr(start, end - start);
+      row.erase(row.find_last_not_of(' ') + 1);
+      rows.push_back(row);
+      start = end + 1;
+    }
+    rows.resize(height_);
+    return rows;
+  }
+
+ private:
+  std::string Tmux(const std::string& subcommand) const {
+    // A server of the session's own, without any user configuration.
+    return "tmux -u -f /dev/null -S " + ShellQuoted(dir_.Sub("socket")) + " " + subcommand;
+  }
+
+  bool ScreenHolds(const std::string& text) {
+    for (const std::string& row : Screen()) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  TempDir dir_;
+  int width_;
+  int height_;
+};
+
+// One line as the program writes it: its items (a label and a value are two
+// items, so the wrap rule treats the value apart), then a line end.
+using Line = std::vector<std::string>;
+
+// The glyphs of the few code-page-437 bytes the fixtures use.
+std::string Glyph(char byte) {
+  switch (static_cast<unsigned char>(byte)) {
+    case 0x81: return "\u00FC";  // ü
+    case 0x84: return "\u00E4";  // ä
+    case 0x94: return "\u00F6";  // ö
+    case 0xE1: return "\u00DF";  // ß
+    case 0xBB: return "\u2557";  // ╗
+    case 0xBC: return "\u255D";  // ╝
+    case 0xC8: return "\u255A";  // ╚
+    case 0xC9: return "\u2554";  // ╔
+    case 0xCD: return "\u2550";  // ═
+    default: return std::string(1, byte);
+  }
+}
+
+// What a screen of width x height shows when lines were written into a
+// cleared window and the shell then printed PROMPT. Before an item the wrap
+// rule starts a new row when the cursor is not in column 1 and the item is
+// longer than the columns left; a glyph in the last column moves the cursor
+// to the next row; once the window (all rows but the bottom one) is full it
+// scrolls; the bottom row keeps what the shell left there.
+std::vector<std::string> ExpectedScreen(const std::vector<Line>& lines, int width, int height) {
+  std::vector<std::string> written(1);
+  int column = 1;
+  auto next_row = [&] {
+    written.emplace_back();
+    column = 1;
+  };
+  for (const Line& line : lines) {
+    for (const std::string& item : line) {
+      if (column != 1 && static_cast<int>(item.size()) > width - column + 1) next_row();
+      for (char byte : item) {
+        written.back() += Glyph(byte);
+        if (column == width) {
+          next_row();
+        } else {
+          ++column;
+        }
+      }
+    }
+    next_row();
+  }
+  written.back() = "PROMPT";
+  const std::size_t window_rows = height - 1;
+  std::size_t first = written.size() > window_rows ? written.size() - window_rows : 0;
+  std::vector<std::string> screen(written.begin() + first, written.end());
+  screen.resize(window_rows);
+  screen.push_back(kBottomRowText);
+  for (std::string& row : screen) row.erase(row.find_last_not_of(' ') + 1);
+  return screen;
+}
+
+const std::vector<Line> kUsageLines = {
+    {" ----------------------- "},
+    {"| KORVELIN              |"},
+    {"| Areasteuerung         |"},
+    {"| fuer SqaFix & Squish  |"},
+    {"| FidoNet Mailbox       |"},
+    {"| MSGAREA-Generator     |"},
+    {" ----------------------- "},
+    {"KORVELIN Version 1 Beta a3 (24.05.98)"},
+    {"Bitte KORVELIN.EXE mit Angabe des Pfades zur KORVELIN.CFG starten!"},
+    {""},
+    {"   Beispiel:"},
+    {"   KORVELIN C:\\BBS\\KORVELIN\\"},
+    {""},
+    {"Es wird Standardmaessig immer KORVELIN.CFG verwendet."},
+    {""},
+};
+
+struct Size {
+  int width;
+  int height;
+};
+// The DOS text mode, and a smaller terminal on which the usage screen's long
+// line wraps by itself and the window scrolls.
+const Size kSizes[] = {{80, 25}, {60, 14}};
+
+std::string SizeName(const Size& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return text;
+}
+
+TEST(Terminal, UsageScreen) {
+  TempDir cwd;
+  for (const Build& build : BothBuilds()) {
+    for (const Size& size : kSizes) {
+      TerminalSession terminal(size.width, size.height);
+      terminal.Start(build.exe, {"?"}, cwd.path());
+      EXPECT_EQ(terminal.WaitForExit(), 0) << build.name << " " << SizeName(size);
+      EXPECT_EQ(terminal.Screen(), ExpectedScreen(kUsageLines, size.width, size.height))
+          << build.name << " " << SizeName(size);
+    }
+  }
+}
+
+TEST(Terminal, UsageScreenWithThePathNotFoundLines) {
+  TempDir cwd;
+  const std::string missing_dir = DosPath(cwd.Sub("nowhere")) + "\\";
+  std::vector<Line> lines = kUsageLines;
+  lines.push_back({"Die Pfadangabe zu KORVELIN.CFG ist falsch!"});
+  lines.push_back({"Ihr angegebener Pfad: " + Upper(DosPath(cwd.Sub("nowhere")))});
+  for (const Build& build : BothBuilds()) {
+    for (const Size& size : kSizes) {
+      TerminalSession terminal(size.width, size.height);
+      terminal.Start(build.exe, {missing_dir}, cwd.path());
+      EXPECT_EQ(terminal.WaitForExit(), 0) << build.name << " " << SizeName(size);
+      EXPECT_EQ(terminal.Screen(), ExpectedScreen(lines, size.width, size.height))
+          << build.name << " " << SizeName(size);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvelin::testing
