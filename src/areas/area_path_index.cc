@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "areas/area_line_words.h"
 #include "textrt/channels.h"
 
 namespace korvelin {
@@ -12,20 +13,6 @@ namespace {
 
 constexpr int kSquishChannel = 1;
 
-// Every tab becomes one blank; the line keeps its length.
-void TabsToBlanks(Text& line) {
-  const Text tab = Chr(9);
-  for (int pos = 1; pos <= Len(line); ++pos) {
-    if (Equal(Mid(line, pos, 1), tab)) ReplaceAt(line, pos, 1, " ");
-  }
-}
-
-// Leading blanks removed and one blank appended, so the first word always
-// ends at a blank.
-Text TrimFrontAddBlank(const Text& s) { return Concat(LTrim(s), " "); }
-
-Text FirstWord(const Text& rest) { return Left(rest, InStr(rest, " ") - 1); }
-
 // The map key is a plain string, outside the string space. So that a huge
 // index still runs the space out (14) as its texts would, the stored value
 // holds the tag followed by the path: the tag's bytes are charged with it,
@@ -33,7 +20,7 @@ Text FirstWord(const Text& rest) { return Left(rest, InStr(rest, " ") - 1); }
 // behind the tag.
 void Record(AreaPathIndex& index, const Text& tag, const Text& path) {
   Text tag_and_path = Concat(tag, path);
-  index.last_path_by_tag.insert_or_assign(tag.bytes(), std::move(tag_and_path));
+  index.tag_and_last_path_by_tag.insert_or_assign(tag.bytes(), std::move(tag_and_path));
 }
 
 }  // namespace
@@ -51,7 +38,7 @@ void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index) {
     // The keyword and the one character behind it, whatever it is.
     Text rest = TrimFrontAddBlank(Mid(line, 10, Len(line)));
     Text tag = FirstWord(rest);
-    Text after_tag = TrimFrontAddBlank(Mid(rest, Len(tag) + 1, Len(rest)));
+    Text after_tag = AfterFirstWord(rest, tag);
     Record(index, tag, FirstWord(after_tag));
   } while (!AtEnd(kSquishChannel));
   CloseChannel(kSquishChannel);
@@ -60,8 +47,8 @@ void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index) {
 Text FindAreaPath(const AreaPathIndex& index, const Text& tag) {
   // An entry of an empty tag (a bare ECHOAREA line) is held but never found.
   if (Len(tag) == 0) return Text();
-  auto found = index.last_path_by_tag.find(tag.bytes());
-  if (found == index.last_path_by_tag.end()) return Text();
+  auto found = index.tag_and_last_path_by_tag.find(tag.bytes());
+  if (found == index.tag_and_last_path_by_tag.end()) return Text();
   const Text& tag_and_path = found->second;
   return Mid(tag_and_path, Len(tag) + 1, Len(tag_and_path));
 }

@@ -63,7 +63,7 @@ TEST_F(AreaPathIndexTest, WorkedExample) {
   for (const auto& [tag, path] : lookups) EXPECT_EQ(Find(index, tag), path) << tag;
   // GER.TALK, ANTIQUES, LONELY and X.Y: the lines that are no area lines gave
   // no entry under any tag.
-  EXPECT_EQ(index.last_path_by_tag.size(), 4u);
+  EXPECT_EQ(index.tag_and_last_path_by_tag.size(), 4u);
 }
 
 struct LineCase {

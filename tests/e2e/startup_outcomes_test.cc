@@ -5,49 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_screens.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace korvelin::testing {
 namespace {
 
-const std::string kUsageScreen =
-    " ----------------------- \r\n"
-    "| KORVELIN              |\r\n"
-    "| Areasteuerung         |\r\n"
-    "| fuer SqaFix & Squish  |\r\n"
-    "| FidoNet Mailbox       |\r\n"
-    "| MSGAREA-Generator     |\r\n"
-    " ----------------------- \r\n"
-    "KORVELIN Version 1 Beta a3 (24.05.98)\r\n"
-    "Bitte KORVELIN.EXE mit Angabe des Pfades zur KORVELIN.CFG starten!\r\n"
-    "\r\n"
-    "   Beispiel:\r\n"
-    "   KORVELIN C:\\BBS\\KORVELIN\\\r\n"
-    "\r\n"
-    "Es wird Standardmaessig immer KORVELIN.CFG verwendet.\r\n"
-    "\r\n";
-const std::string kFileMissingLine = "Das Programm kann die Datei KORVELIN.CFG nicht finden!\r\n";
-
-std::string Fatal(const std::string& code) { return "unerwarteter Programmfehler\r\n " + code + " \r\n"; }
-
-std::string Upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-  }
-  return s;
-}
-
 std::string Lower(std::string s) {
   for (char& c : s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
   }
   return s;
-}
-
-std::string PathNotFoundScreen(const std::string& config_dir) {
-  return kUsageScreen + "Die Pfadangabe zu KORVELIN.CFG ist falsch!\r\n" + "Ihr angegebener Pfad: " + config_dir +
-         "\r\n";
 }
 
 struct OutcomeCase {
