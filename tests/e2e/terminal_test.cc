@@ -6,7 +6,9 @@
 // the shell prints PROMPT at the terminal cursor the program left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +40,7 @@ class TerminalSession {
 
   // Starts exe with args in cwd, in a UTF-8 locale.
   void Start(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd) {
+    if (Shell("command -v tmux", dir_.path()).empty()) ADD_FAILURE() << "tmux is not installed";
     std::string command = ShellQuoted(exe);
     for (const std::string& arg : args) command += " " + ShellQuoted(arg);
     dir_.WriteFile("run.sh",
@@ -58,10 +61,21 @@ class TerminalSession {
 
   // The program's exit status once it has ended and the shell has printed
   // PROMPT; -1 if that does not happen within a generous wait.
-  int WaitForExit() {
-    for (int attempt = 0; attempt < 400; ++attempt) {
+  int WaitForExit(int polls = 400) {
+    for (int attempt = 0; attempt < polls; ++attempt) {
       if (dir_.Exists("status") && ScreenHolds("PROMPT")) return std::stoi(dir_.ReadFile("status"));
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+  // Presses a key until the program ends (keys typed before its wait begins
+  // are discarded) and gives its exit status, -1 if it does not end.
+  int PressKeyUntilExit() {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      Shell(Tmux("send-keys -t korvelin x"), dir_.path());
+      int status = WaitForExit(20);
+      if (status != -1) return status;
     }
     return -1;
   }
@@ -74,8 +88,6 @@ class TerminalSession {
     }
     return false;
   }
-
-  void SendKey(const std::string& key) { Shell(Tmux("send-keys -t korvelin " + ShellQuoted(key)), dir_.path()); }
 
   // The rows of the terminal as tmux shows them, trailing blanks cut.
   std::vector<std::string> Screen() {
@@ -229,6 +241,177 @@ TEST(Terminal, UsageScreenWithThePathNotFoundLines) {
       EXPECT_EQ(terminal.Screen(), ExpectedScreen(lines, size.width, size.height))
           << build.name << " " << SizeName(size);
     }
+  }
+}
+
+const std::vector<Line> kProgressBanner = {
+    {" ----------------------- "},
+    {"| KORVELIN arbeitet ... |"},
+    {"| Areas werden erzeugt  |"},
+    {"| fuer SqaFix & Squish  |"},
+    {"| FidoNet Mailbox       |"},
+    {"| MSGAREA-Generator     |"},
+    {" ----------------------- "},
+    {"KORVELIN Version 1 Beta a3 (24.05.98)"},
+};
+
+struct ProgressArea {
+  std::string ctl_path;  // EchoCtlPath + "\" + group + ".CTL"
+  std::string area_name;
+  std::string acs;
+  std::string tag;
+  std::string description;
+  std::string style;
+  std::string path;
+  std::string origin;
+};
+
+// The progress screen of one area: the banner, then the target and the block,
+// each field's label and value written as two items.
+std::vector<Line> ProgressScreen(const ProgressArea& area) {
+  std::vector<Line> lines = kProgressBanner;
+  lines.push_back({""});
+  lines.push_back({"EchoCtlPath+Areagruppe: ", area.ctl_path});
+  lines.push_back({"MSGAREA " + area.area_name});
+  lines.push_back({"   ACS    ", area.acs});
+  lines.push_back({"   TAG    ", area.tag});
+  lines.push_back({"   DESC   ", area.description});
+  lines.push_back({"   STYLE  ", area.style});
+  lines.push_back({"   PATH   ", area.path});
+  lines.push_back({"   ORIGIN ", area.origin});
+  lines.push_back({"END MSGAREA"});
+  return lines;
+}
+
+// The bundled example mailbox, copied below dir with its placeholder filled.
+void CopyExampleMailbox(const TempDir& dir) {
+  std::filesystem::copy(std::string(KORVELIN_SOURCE_DIR) + "/examples/mailbox", dir.path(),
+                        std::filesystem::copy_options::recursive);
+  std::string cfg = dir.ReadFile("KORVELIN.CFG");
+  const std::string placeholder = "@MAILBOX@";
+  for (std::size_t at = cfg.find(placeholder); at != std::string::npos; at = cfg.find(placeholder)) {
+    cfg.replace(at, placeholder.size(), DosPath(dir.path()));
+  }
+  dir.WriteFile("KORVELIN.CFG", cfg);
+}
+
+// A mailbox of one group A (tag names) whose SqaFix and Squish configurations
+// hold the given lines.
+void WriteMailbox(const TempDir& dir, const std::string& sqafix_lines, const std::string& squish_lines) {
+  const std::string at = DosPath(dir.path());
+  dir.WriteFile("KORVELIN.CFG", "SQUISHCFG " + at + "\\SQUISH.CFG\r\n" + "SQAFIXCFG " + at + "\\SQAFIX.CFG\r\n" +
+                                    "ECHOCTLPATH " + at + "\\CTL\\\r\n" + "USEINCLUDE ja\r\n" + "USEMSGAREA tag\r\n" +
+                                    "GROUPSTART\r\n" + "GROUPLETTER A\r\n" + "GROUPACS Normal\r\n" +
+                                    "GROUPSTYLE Squish Echo\r\n" + "GROUPORIGIN Die Testbox\r\n" +
+                                    "GROUPMSGDIVISION test Normal . Testechos\r\n");
+  dir.WriteFile("SQAFIX.CFG", sqafix_lines);
+  dir.WriteFile("SQUISH.CFG", squish_lines);
+  dir.MakeDir("CTL");
+}
+
+TEST(Terminal, LastProgressScreenOfTheBundledExampleStaysVisible) {
+  TempDir mailbox;
+  CopyExampleMailbox(mailbox);
+  // The last area of SQAFIX.CFG that a group takes (TEST.AREA has none).
+  const ProgressArea last{DosPath(mailbox.path()) + "\\CTL\\S.CTL",
+                          "GER_SYSOP_TECH",
+                          "Privil",
+                          "GER.SYSOP.TECH",
+                          "\"Technik fuer Sysops\"",
+                          "Squish Echo Hidden",
+                          "C:\\MAX\\MSG\\GERSTECH",
+                          "2:2476/100 2:2476/100 Die Korvelin-Box - Sysop"};
+  for (const Build& build : BothBuilds()) {
+    for (const Size& size : kSizes) {
+      TerminalSession terminal(size.width, size.height);
+      terminal.Start(build.exe, {DosPath(mailbox.path())}, mailbox.path());
+      EXPECT_EQ(terminal.WaitForExit(), 0) << build.name << " " << SizeName(size);
+      EXPECT_EQ(terminal.Screen(), ExpectedScreen(ProgressScreen(last), size.width, size.height))
+          << build.name << " " << SizeName(size);
+    }
+  }
+}
+
+TEST(Terminal, WrapRuleLongValuesAndCodePage437Glyphs) {
+  TempDir mailbox;
+  // A description of 99 bytes, quotes included: moved to the next row by the wrap
+  // rule, then wrapping at the last column by itself; umlauts and box
+  // drawing in code page 437.
+  const std::string description = "\"Gr\x81\xe1" "e aus M\x81nchen: \xc9\xcd\xcd\xbb \x84\x94\x81 \xc8\xcd\xcd\xbc "
+                                  "und eine Beschreibung, die l\x84nger ist als jede Zeile des Schirms\"";
+  // A path of 75 characters: too long to follow its 10-column label on an
+  // 80-column line, so the wrap rule moves it to the next row.
+  const std::string path = "C:\\MAX\\MSG\\" + std::string(64, 'P');
+  WriteMailbox(mailbox, "EchoArea GER.UMLAUT A " + description + " 2:2476/1\r\n",
+               "EchoArea GER.UMLAUT " + path + " -$\r\n");
+  const ProgressArea area{DosPath(mailbox.path()) + "\\CTL\\A.CTL",
+                          "GER_UMLAUT",
+                          "Normal",
+                          "GER.UMLAUT",
+                          description,
+                          "Squish Echo",
+                          path,
+                          "Die Testbox"};
+  for (const Build& build : BothBuilds()) {
+    for (const Size& size : kSizes) {
+      TerminalSession terminal(size.width, size.height);
+      terminal.Start(build.exe, {DosPath(mailbox.path())}, mailbox.path());
+      EXPECT_EQ(terminal.WaitForExit(), 0) << build.name << " " << SizeName(size);
+      EXPECT_EQ(terminal.Screen(), ExpectedScreen(ProgressScreen(area), size.width, size.height))
+          << build.name << " " << SizeName(size);
+    }
+  }
+}
+
+TEST(Terminal, FatalMessageBelowTheProgressScreenOfARunThatFailedPartWay) {
+  TempDir mailbox;
+  // The second SqaFix line is longer than a line may be: ReadLine fails with
+  // 5 after the first area's progress screen has been shown.
+  WriteMailbox(mailbox, "EchoArea GER.TALK A \"Plauderecke\" 2:2476/1\r\n" + std::string(40000, 'x') + "\r\n",
+               "EchoArea GER.TALK C:\\MAX\\MSG\\GERTALK -$\r\n");
+  std::vector<Line> lines = ProgressScreen({DosPath(mailbox.path()) + "\\CTL\\A.CTL", "GER_TALK", "Normal", "GER.TALK",
+                                            "\"Plauderecke\"", "Squish Echo", "C:\\MAX\\MSG\\GERTALK", "Die Testbox"});
+  lines.push_back({"unerwarteter Programmfehler"});
+  lines.push_back({" 5 "});
+  for (const Build& build : BothBuilds()) {
+    for (const Size& size : kSizes) {
+      TerminalSession terminal(size.width, size.height);
+      terminal.Start(build.exe, {DosPath(mailbox.path())}, mailbox.path());
+      EXPECT_EQ(terminal.WaitForExit(), 0) << build.name << " " << SizeName(size);
+      EXPECT_EQ(terminal.Screen(), ExpectedScreen(lines, size.width, size.height))
+          << build.name << " " << SizeName(size);
+    }
+  }
+}
+
+TEST(Terminal, UntrappedReportWaitsForAKeyThenEndsWithTheFailureStatus) {
+  TempDir mailbox;
+  // NoGroup.LOG is a device that takes no byte: its buffered line fails only
+  // when EndProgram writes it out after the fatal message, and that failure
+  // no longer reaches the trap.
+  WriteMailbox(mailbox,
+               "EchoArea GER.TALK A \"Plauderecke\" 2:2476/1\r\n"
+               "EchoArea NO.GROUP Z \"ohne Gruppe\" 2:2476/1\r\n" +
+                   std::string(40000, 'x') + "\r\n",
+               "EchoArea GER.TALK C:\\MAX\\MSG\\GERTALK -$\r\n");
+  std::filesystem::create_symlink("/dev/full", mailbox.Sub("CTL/NOGROUP.LOG"));
+  std::vector<Line> lines = ProgressScreen({DosPath(mailbox.path()) + "\\CTL\\A.CTL", "GER_TALK", "Normal", "GER.TALK",
+                                            "\"Plauderecke\"", "Squish Echo", "C:\\MAX\\MSG\\GERTALK", "Die Testbox"});
+  lines.push_back({"unerwarteter Programmfehler"});
+  lines.push_back({" 5 "});
+  // The report follows, CR LF before and after it, then the key prompt.
+  std::vector<std::string> waiting = ExpectedScreen(lines, 80, 25);
+  std::size_t below = std::find(waiting.begin(), waiting.end(), "PROMPT") - waiting.begin();
+  ASSERT_LT(below + 3, waiting.size() - 1) << "the fixture's screen must leave room for the report";
+  waiting[below] = "";
+  waiting[below + 1] = "Device I/O error in line No line number in module KORVELIN at address 0000:0000";
+  waiting[below + 3] = "Hit any key to return to system";
+  for (const Build& build : BothBuilds()) {
+    TerminalSession terminal(80, 25);
+    terminal.Start(build.exe, {DosPath(mailbox.path())}, mailbox.path());
+    ASSERT_TRUE(terminal.WaitForText("Hit any key to return to system")) << build.name;
+    EXPECT_EQ(terminal.Screen(), waiting) << build.name;
+    EXPECT_EQ(terminal.PressKeyUntilExit(), 255) << build.name;
   }
 }
 
