@@ -6,20 +6,14 @@
 #include <functional>
 #include <string>
 
+#include "support/files_test_env.h"
 #include "textrt/run_error.h"
 #include "textrt/string_space.h"
 
 namespace korvelin {
 namespace {
 
-int CodeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RunError& e) {
-    return e.code();
-  }
-  return 0;
-}
+using ::korvelin::testing::RunErrorCode;
 
 struct TextCase {
   const char* what;
@@ -113,7 +107,7 @@ TEST(TextOperations, OutOfRangeArgumentsRaiseFiveAndChangeNothing) {
       {"Concat past 32767", [] { Concat(Text(std::string(20000, 'a')), Text(std::string(20000, 'b'))); }},
       {"Text past 32767", [] { Text(std::string(32768, 'a')); }},
   };
-  for (const auto& [what, operation] : failing) EXPECT_EQ(CodeOf(operation), kIllegalFunctionCall) << what;
+  for (const auto& [what, operation] : failing) EXPECT_EQ(RunErrorCode(operation), kIllegalFunctionCall) << what;
   EXPECT_EQ(target.bytes(), "AB");
   EXPECT_EQ(Concat(Text(std::string(32766, 'a')), "b").length(), 32767);
 }
@@ -134,9 +128,9 @@ TEST_F(SmallStringSpace, ExhaustionRaisesFourteenAndSpaceComesBack) {
   std::size_t before = StringSpaceUsed();
   {
     Text a(std::string(60, 'a'));
-    EXPECT_EQ(CodeOf([&] { Text b(a); }), kOutOfStringSpace);
+    EXPECT_EQ(RunErrorCode([&] { Text b(a); }), kOutOfStringSpace);
     Text kept("x");
-    EXPECT_EQ(CodeOf([&] { kept = Concat(a, "y"); }), kOutOfStringSpace);
+    EXPECT_EQ(RunErrorCode([&] { kept = Concat(a, "y"); }), kOutOfStringSpace);
     EXPECT_EQ(kept.bytes(), "x");  // the variable a failed operation would set keeps its value
     Text moved(std::move(a));
     EXPECT_EQ(moved.length(), 60);
