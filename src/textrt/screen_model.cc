@@ -125,9 +125,10 @@ std::string ScreenRenderer::Render(const ScreenModel& model) {
     if (first == width) continue;
     int last = width - 1;
     while (wanted[last] == shown[last]) --last;
+    std::string_view changed = wanted.substr(first, last - first + 1);
     AppendPosition(out, row, first + 1);
-    for (int i = first; i <= last; ++i) AppendGlyph(out, static_cast<unsigned char>(wanted[i]));
-    shown_.replace(static_cast<std::size_t>(row - 1) * width + first, last - first + 1, wanted.substr(first, last - first + 1));
+    for (char byte : changed) AppendGlyph(out, static_cast<unsigned char>(byte));
+    shown_.replace(static_cast<std::size_t>(row - 1) * width + first, changed.size(), changed);
   }
   AppendPosition(out, model.row(), model.column());
   return out;

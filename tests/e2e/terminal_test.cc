@@ -209,6 +209,21 @@ const Size kSizes[] = {{80, 25}, {60, 14}};
 
 std::string SizeName(const Size& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
+// Runs both builds at every size with args in cwd; each must end with status 0
+// and leave lines laid out on the screen.
+void ExpectScreenAfterRun(const std::vector<std::string>& args, const std::string& cwd,
+                          const std::vector<Line>& lines) {
+  for (const Build& build : BothBuilds()) {
+    for (const Size& size : kSizes) {
+      TerminalSession terminal(size.width, size.height);
+      terminal.Start(build.exe, args, cwd);
+      EXPECT_EQ(terminal.WaitForExit(), 0) << build.name << " " << SizeName(size);
+      EXPECT_EQ(terminal.Screen(), ExpectedScreen(lines, size.width, size.height))
+          << build.name << " " << SizeName(size);
+    }
+  }
+}
+
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   return text;
@@ -216,15 +231,7 @@ std::string Upper(std::string text) {
 
 TEST(Terminal, UsageScreen) {
   TempDir cwd;
-  for (const Build& build : BothBuilds()) {
-    for (const Size& size : kSizes) {
-      TerminalSession terminal(size.width, size.height);
-      terminal.Start(build.exe, {"?"}, cwd.path());
-      EXPECT_EQ(terminal.WaitForExit(), 0) << build.name << " " << SizeName(size);
-      EXPECT_EQ(terminal.Screen(), ExpectedScreen(kUsageLines, size.width, size.height))
-          << build.name << " " << SizeName(size);
-    }
-  }
+  ExpectScreenAfterRun({"?"}, cwd.path(), kUsageLines);
 }
 
 TEST(Terminal, UsageScreenWithThePathNotFoundLines) {
@@ -233,15 +240,7 @@ TEST(Terminal, UsageScreenWithThePathNotFoundLines) {
   std::vector<Line> lines = kUsageLines;
   lines.push_back({"Die Pfadangabe zu KORVELIN.CFG ist falsch!"});
   lines.push_back({"Ihr angegebener Pfad: " + Upper(DosPath(cwd.Sub("nowhere")))});
-  for (const Build& build : BothBuilds()) {
-    for (const Size& size : kSizes) {
-      TerminalSession terminal(size.width, size.height);
-      terminal.Start(build.exe, {missing_dir}, cwd.path());
-      EXPECT_EQ(terminal.WaitForExit(), 0) << build.name << " " << SizeName(size);
-      EXPECT_EQ(terminal.Screen(), ExpectedScreen(lines, size.width, size.height))
-          << build.name << " " << SizeName(size);
-    }
-  }
+  ExpectScreenAfterRun({missing_dir}, cwd.path(), lines);
 }
 
 const std::vector<Line> kProgressBanner = {
@@ -321,15 +320,7 @@ TEST(Terminal, LastProgressScreenOfTheBundledExampleStaysVisible) {
                           "Squish Echo Hidden",
                           "C:\\MAX\\MSG\\GERSTECH",
                           "2:2476/100 2:2476/100 Die Korvelin-Box - Sysop"};
-  for (const Build& build : BothBuilds()) {
-    for (const Size& size : kSizes) {
-      TerminalSession terminal(size.width, size.height);
-      terminal.Start(build.exe, {DosPath(mailbox.path())}, mailbox.path());
-      EXPECT_EQ(terminal.WaitForExit(), 0) << build.name << " " << SizeName(size);
-      EXPECT_EQ(terminal.Screen(), ExpectedScreen(ProgressScreen(last), size.width, size.height))
-          << build.name << " " << SizeName(size);
-    }
-  }
+  ExpectScreenAfterRun({DosPath(mailbox.path())}, mailbox.path(), ProgressScreen(last));
 }
 
 TEST(Terminal, WrapRuleLongValuesAndCodePage437Glyphs) {
@@ -352,15 +343,7 @@ TEST(Terminal, WrapRuleLongValuesAndCodePage437Glyphs) {
                           "Squish Echo",
                           path,
                           "Die Testbox"};
-  for (const Build& build : BothBuilds()) {
-    for (const Size& size : kSizes) {
-      TerminalSession terminal(size.width, size.height);
-      terminal.Start(build.exe, {DosPath(mailbox.path())}, mailbox.path());
-      EXPECT_EQ(terminal.WaitForExit(), 0) << build.name << " " << SizeName(size);
-      EXPECT_EQ(terminal.Screen(), ExpectedScreen(ProgressScreen(area), size.width, size.height))
-          << build.name << " " << SizeName(size);
-    }
-  }
+  ExpectScreenAfterRun({DosPath(mailbox.path())}, mailbox.path(), ProgressScreen(area));
 }
 
 TEST(Terminal, FatalMessageBelowTheProgressScreenOfARunThatFailedPartWay) {
@@ -373,15 +356,7 @@ TEST(Terminal, FatalMessageBelowTheProgressScreenOfARunThatFailedPartWay) {
                                             "\"Plauderecke\"", "Squish Echo", "C:\\MAX\\MSG\\GERTALK", "Die Testbox"});
   lines.push_back({"unerwarteter Programmfehler"});
   lines.push_back({" 5 "});
-  for (const Build& build : BothBuilds()) {
-    for (const Size& size : kSizes) {
-      TerminalSession terminal(size.width, size.height);
-      terminal.Start(build.exe, {DosPath(mailbox.path())}, mailbox.path());
-      EXPECT_EQ(terminal.WaitForExit(), 0) << build.name << " " << SizeName(size);
-      EXPECT_EQ(terminal.Screen(), ExpectedScreen(lines, size.width, size.height))
-          << build.name << " " << SizeName(size);
-    }
-  }
+  ExpectScreenAfterRun({DosPath(mailbox.path())}, mailbox.path(), lines);
 }
 
 TEST(Terminal, UntrappedReportWaitsForAKeyThenEndsWithTheFailureStatus) {
