@@ -53,7 +53,6 @@ void EndProgram() {
   try {
     CloseAllChannels();
   } catch (const RunError& failure) {
-    FlushConsole();
     ReportUntrappedFailure(failure.code());
   }
   FlushConsole();

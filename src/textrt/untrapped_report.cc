@@ -7,6 +7,7 @@
 #include "host/host_process.h"
 #include "platform/platform_rules.h"
 #include "textrt/channels.h"
+#include "textrt/console_flush.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
@@ -35,6 +36,8 @@ std::string UntrappedFailureReport(int code) {
 }
 
 void ReportUntrappedFailure(int code) {
+  // What the console holds is shown first: the process ends without unwinding.
+  FlushConsole();
   WriteStandardOutput(UntrappedFailureReport(code));
   // Every channel is closed; a second failure has nowhere left to go.
   try {
