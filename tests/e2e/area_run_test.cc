@@ -146,6 +146,14 @@ std::string FileBlock(const std::string& name, const std::string& acs, const std
          "\r\n   END MSGAREA\r\n\r\n";
 }
 
+// The same block as the progress screen shows it, below its path line.
+std::string ScreenBlock(const std::string& name, const std::string& acs, const std::string& tag,
+                        const std::string& description, const std::string& style, const std::string& path,
+                        const std::string& origin) {
+  return "MSGAREA " + name + "\r\n   ACS    " + acs + "\r\n   TAG    " + tag + "\r\n   DESC   " + description +
+         "\r\n   STYLE  " + style + "\r\n   PATH   " + path + "\r\n   ORIGIN " + origin + "\r\nEND MSGAREA\r\n";
+}
+
 // A mailbox in a temporary directory: KORVELIN.CFG, SQUISH.CFG and SQAFIX.CFG
 // at its top, the output directory CTL below it.
 class Mailbox {
@@ -203,16 +211,8 @@ TEST(AreaRun, WorkedExampleInIncludeMode) {
                                   }))
         << build.name;
     // The last progress screen is HALF.QUOTE's, taken by B from the group text B.
-    EXPECT_TRUE(EndsWith(run.output, kProgressBanner + "\r\nEchoCtlPath+Areagruppe: " + ctl +
-                                         "\\B.CTL\r\n"
-                                         "MSGAREA HALF_QUOTE\r\n"
-                                         "   ACS    \r\n"
-                                         "   TAG    HALF.QUOTE\r\n"
-                                         "   DESC   \"\r\n"
-                                         "   STYLE  \r\n"
-                                         "   PATH   C:\\MAIL\\HALF\r\n"
-                                         "   ORIGIN \r\n"
-                                         "END MSGAREA\r\n"))
+    EXPECT_TRUE(EndsWith(run.output, kProgressBanner + "\r\nEchoCtlPath+Areagruppe: " + ctl + "\\B.CTL\r\n" +
+                                         ScreenBlock("HALF_QUOTE", "", "HALF.QUOTE", "\"", "", "C:\\MAIL\\HALF", "")))
         << build.name;
   }
 }
@@ -318,19 +318,33 @@ TEST(AreaRun, ProgressScreenValuesWrapAsItemsOfTheirOwn) {
       ASSERT_EQ(shown_path.size(), c.path_length);
       ProgramRun run = mailbox.Run(build);
       EXPECT_EQ(run.output, kProgressBanner + "\r\n" + "EchoCtlPath+Areagruppe: " + c.break_before_path + shown_path +
-                                "\r\n"
-                                "MSGAREA  1\r\n"
-                                "   ACS    \r\n"
-                                "   TAG    LONG\r\n"
-                                "   DESC   \r\n"
-                                "   STYLE  \r\n"
-                                "   PATH   \r\n"
-                                "   ORIGIN " +
-                                c.break_before_origin + origin + "\r\nEND MSGAREA\r\n")
+                                "\r\n" + ScreenBlock(" 1", "", "LONG", "", "", "", c.break_before_origin + origin))
           << build.name << " path of " << c.path_length;
       EXPECT_EQ(mailbox.tree().ReadFile(dir_name + "/B.CTL"),
                 "MsgDivisionBegin \r\n\r\n" + FileBlock(" 1", "", "LONG", "", "", "", origin) + "MsgDivisionEnd\r\n");
     }
+  }
+}
+
+// The MSGAREA line is one item: a long name runs over the last column by
+// itself without a line end first, while the TAG line's value, an item of
+// its own behind its label, starts on the next line. The file never wraps.
+TEST(AreaRun, ProgressScreenAreaLineIsOneItem) {
+  const std::string tag = "LONG." + std::string(70, 'T');
+  const std::string name = "LONG_" + std::string(70, 'T');
+  for (const Build& build : BothBuilds()) {
+    Mailbox mailbox;
+    mailbox.Write("USEMSGAREA tag\r\nUSEINCLUDE ja\r\n", "GROUPSTART\r\nGROUPLETTER A\r\n", "; none\r\n",
+                  "ECHOAREA " + tag + " A\r\n");
+    std::string shown_path = mailbox.Root() + "\\CTL\\A.CTL";
+    ASSERT_LE(shown_path.size(), 56u) << "the temporary directory is too deep for this screen";
+    ProgramRun run = mailbox.Run(build);
+    EXPECT_EQ(run.output, kProgressBanner + "\r\nEchoCtlPath+Areagruppe: " + shown_path + "\r\n" +
+                              ScreenBlock(name, "", "\r\n" + tag, "", "", "", ""))
+        << build.name;
+    EXPECT_EQ(mailbox.Ctl("A.CTL"), "MsgDivisionBegin \r\n\r\n" + FileBlock(name, "", tag, "", "", "", "") +
+                                        "MsgDivisionEnd\r\n")
+        << build.name;
   }
 }
 
@@ -445,6 +459,47 @@ TEST(AreaRun, TwoRowsOfOneLetterInMergeMode) {
   }
 }
 
+// Letters are compared as configured with the group text upper-cased: the
+// row a takes nothing but shares A.CTL with the row A (opened twice, the
+// later opening lines kept, closed twice), a group text of two letters goes
+// to its row, and what no row takes keeps every blank of its NoGroup.LOG line.
+TEST(AreaRun, LettersAgainstGroupTexts) {
+  const std::string groups =
+      "GROUPSTART\r\nGROUPLETTER a\r\nGROUPMSGDIVISION lower\r\n"
+      "GROUPSTART\r\nGROUPLETTER A\r\nGROUPACS Upper\r\nGROUPMSGDIVISION upper\r\n"
+      "GROUPSTART\r\nGROUPLETTER AB\r\nGROUPMSGDIVISION two\r\n";
+  const std::string sqafix =
+      "EchoArea ONE a \"One\"\r\n"
+      "EchoArea TWO ab\r\n"
+      "ECHOAREA FOO\r\n"
+      "ECHOAREA\r\n"
+      "EchoArea THREE Z \"Three\" 2:2476/1\r\n"
+      "EchoArea FOUR Z -0 2:2476/1\r\n";
+  for (const Build& build : BothBuilds()) {
+    Mailbox mailbox;
+    mailbox.Write("USEINCLUDE yes\r\n", groups, "ECHOAREA ONE C:\\MAIL\\ONE\r\n", sqafix);
+    ProgramRun run = mailbox.Run(build);
+    EXPECT_EQ(run.exit_status, 0);
+    const std::string ctl = mailbox.Root() + "\\CTL";
+    EXPECT_EQ(mailbox.CtlFiles(),
+              (std::map<std::string, std::string>{
+                  {"A.CTL", "MsgDivisionBegin upper\r\n\r\n" +
+                                FileBlock(" 1", "Upper", "ONE", "\"One\"", "", "C:\\MAIL\\ONE", "") +
+                                "MsgDivisionEnd\r\nMsgDivisionEnd\r\n"},
+                  {"AB.CTL", "MsgDivisionBegin two\r\n\r\n" + FileBlock(" 1", "", "TWO", "", "", "", "") +
+                                 "MsgDivisionEnd\r\n"},
+                  {"NOGROUP.LOG", "   FOO   \r\n      \r\nZ   THREE   \"Three\"\r\nZ   FOUR   \r\n"},
+                  {"ECHOAREA.CTL",
+                   "Include " + ctl + "\\a.ctl\r\nInclude " + ctl + "\\A.ctl\r\nInclude " + ctl + "\\AB.ctl\r\n"},
+              }))
+        << build.name;
+    // The screen names the file by the group text as written.
+    EXPECT_NE(run.output.find("EchoCtlPath+Areagruppe: " + ctl + "\\a.CTL\r\nMSGAREA  1\r\n   ACS    Upper\r\n"),
+              std::string::npos)
+        << build.name;
+  }
+}
+
 // A disk that fills up while the blocks are appended: 61 on the fatal
 // message, and the group control file holds every block before the failing
 // one whole, then what reached the disk of that one.
@@ -526,9 +581,8 @@ TEST(AreaRun, CountGoesOnPast32767) {
     std::string a_ctl = mailbox.Ctl("A.CTL");
     EXPECT_TRUE(EndsWith(a_ctl, tail)) << build.name;
     EXPECT_EQ(a_ctl.find("MSGAREA -"), std::string::npos) << build.name;
-    EXPECT_TRUE(EndsWith(run.output, "MSGAREA  32770\r\n   ACS    Normal\r\n   TAG    X32770\r\n   DESC   \r\n"
-                                     "   STYLE  Squish Echo\r\n   PATH   \r\n   ORIGIN A sample origin line\r\n"
-                                     "END MSGAREA\r\n"))
+    EXPECT_TRUE(EndsWith(run.output, ScreenBlock(" 32770", "Normal", "X32770", "", "Squish Echo", "",
+                                                 "A sample origin line")))
         << build.name;
   }
 }
