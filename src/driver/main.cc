@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
   korvelin::SetActiveRules(korvelin::BuildRules());
   korvelin::IgnoreInterrupts();
+  korvelin::IgnoreBrokenPipes();
   korvelin::SetCommandArguments(argc - 1, argv + 1);
   korvelin::RunProgram();
 }

@@ -11,6 +11,10 @@ std::string HostWorkingDirectory();
 // Ctrl-C does not interrupt a run: SIGINT (and SIGQUIT, the Ctrl-Break of a
 // POSIX terminal) are ignored.
 void IgnoreInterrupts();
+// A reader that has gone makes a write to its pipe fail like any other write
+// (the console ignores it, a channel reports it) instead of ending the process
+// by SIGPIPE: DOS and OS/2 end a program only when it asks them to.
+void IgnoreBrokenPipes();
 // Whether standard input / standard output is a terminal (not redirected).
 bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
