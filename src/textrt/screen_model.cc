@@ -153,9 +153,11 @@ void ScreenRenderer::AppendGlyph(std::string& out, unsigned char byte) const {
     out += Cp437Utf8(byte);
   } else if (byte == 0x00) {
     out += ' ';
-  } else if (byte < 0x20 || byte == 0x7F) {
+  } else if (byte < 0x20 || (byte >= 0x7F && byte <= 0x9F)) {
     // Without UTF-8 the terminal has no glyph for these bytes, and sent raw
-    // they would act as its own controls (ESC would start a sequence).
+    // they would act as its own controls: ESC would start a sequence, and an
+    // eight-bit terminal takes 80 to 9F (the umlauts 81, 84, 94 among them)
+    // as C1 controls, 84 as a line feed and 9B as the start of a sequence.
     out += '?';
   } else {
     out += static_cast<char>(byte);

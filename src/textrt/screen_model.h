@@ -50,7 +50,8 @@ class ScreenModel {
 // absolute cursor positioning only, so the terminal's autowrap never acts.
 class ScreenRenderer {
  public:
-  // utf8: glyphs as UTF-8; otherwise the code-page-437 bytes themselves.
+  // utf8: glyphs as UTF-8; otherwise the code-page-437 bytes themselves,
+  // with "?" for those an eight-bit terminal would take as controls.
   explicit ScreenRenderer(bool utf8) : utf8_(utf8) {}
 
   // The terminal bytes for every window cell that differs from what the

@@ -84,7 +84,8 @@ TEST(ScreenModel, LineEndClearAndBeeps) {
 
 // A terminal that understands only the renderer's vocabulary and fails on
 // anything else: ESC [ row ; column H, ESC [ 2 K, BEL, and glyphs that never
-// go past the last column (which would need the terminal's autowrap).
+// go past the last column (which would need the terminal's autowrap); an
+// eight-bit one also fails on the C1 controls 80 to 9F.
 class FakeTerminal {
  public:
   FakeTerminal(int width, int height, bool utf8)
@@ -125,6 +126,7 @@ class FakeTerminal {
         continue;
       }
       ASSERT_GE(byte, 0x20) << "control byte " << int{byte} << " sent to the terminal";
+      ASSERT_TRUE(utf8_ || byte < 0x80 || byte > 0x9F) << "C1 control " << int{byte} << " sent to an 8-bit terminal";
       std::size_t length = 1;
       if (utf8_ && byte >= 0xF0) length = 4;
       else if (utf8_ && byte >= 0xE0) length = 3;
@@ -208,11 +210,11 @@ TEST(ScreenRenderer, FirstRenderErasesTheWindowAndLaterOnesSendOnlyChanges) {
 
 TEST(ScreenRenderer, WithoutUtf8TheBytesGoRawAndControlsAreNeverSent) {
   ScreenModel model(10, 3);
-  model.Write(std::string("\x84\xc9" "A\x01\x1b\x7f", 6) + std::string(1, '\0') + "z");
+  model.Write(std::string("\xa0\xc9" "A\x01\x1b\x7f", 6) + std::string(1, '\0') + "z\x84\x9b");
   ScreenRenderer renderer(/*utf8=*/false);
   FakeTerminal terminal(10, 3, /*utf8=*/false);
   terminal.Feed(renderer.Render(model));
-  EXPECT_EQ(terminal.Row(1), "\x84\xc9" "A??? z  ");
+  EXPECT_EQ(terminal.Row(1), "\xa0\xc9" "A??? z??");
 }
 
 TEST(Cp437, GlyphsOfTheIbmPcScreen) {
