@@ -4,25 +4,29 @@
 
 #include <string>
 
+#include "textrt/process.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
 namespace {
 
 struct ConfigDirCase {
-  const char* tail;  // the command tail as CommandTail gives it (upper-cased)
+  const char* argument;  // the one word after the program's name on the command line
   const char* config_dir;
   Dispatch dispatch;
 };
 
 TEST(ConfigDir, FormingAndDispatch) {
   const ConfigDirCase cases[] = {
-      {"", "C:\\BBS", Dispatch::kRun},  // empty tail: the current directory
-      {"C:\\BBS\\", "C:\\BBS", Dispatch::kRun},
+      {"", "C:\\BBS", Dispatch::kRun},     // empty tail: the current directory
+      {"   ", "C:\\BBS", Dispatch::kRun},  // blanks only: an empty tail too
+      {"c:\\bbs\\", "C:\\BBS", Dispatch::kRun},
       {"C:\\BBS\\ ", "C:\\BBS", Dispatch::kRun},
       {"C:\\BBS ", "C:\\BBS ", Dispatch::kRun},
+      {"  C:\\BBS\\  ", "C:\\BBS", Dispatch::kRun},
       {"C:\\BBS\\\\", "C:\\BBS\\", Dispatch::kRun},
       {"\\", "", Dispatch::kUsageScreen},
+      {" \\ ", "", Dispatch::kUsageScreen},
       {"?", "?", Dispatch::kUsageScreen},
       {"/?", "/?", Dispatch::kUsageScreen},
       {"C:\\B?S", "C:\\B?S", Dispatch::kUsageScreen},
@@ -30,10 +34,13 @@ TEST(ConfigDir, FormingAndDispatch) {
       {"\tC:\\BBS", "\tC:\\BBS", Dispatch::kRun},
   };
   for (const ConfigDirCase& c : cases) {
-    Text dir = FormConfigDir(c.tail, [] { return Text("C:\\BBS"); });
-    EXPECT_EQ(dir.bytes(), c.config_dir) << "tail [" << c.tail << "]";
-    EXPECT_EQ(ChooseDispatch(dir, 0), c.dispatch) << "tail [" << c.tail << "]";
+    const char* argv[] = {c.argument};
+    SetCommandArguments(1, argv);
+    Text dir = FormConfigDir(CommandTail(), [] { return Text("C:\\BBS"); });
+    EXPECT_EQ(dir.bytes(), c.config_dir) << "argument [" << c.argument << "]";
+    EXPECT_EQ(ChooseDispatch(dir, 0), c.dispatch) << "argument [" << c.argument << "]";
   }
+  SetCommandArguments(0, nullptr);
 }
 
 TEST(ConfigDir, CurrentDirectoryAtTheRootLosesItsBackslash) {

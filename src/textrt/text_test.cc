@@ -131,13 +131,34 @@ TEST_F(SmallStringSpace, ExhaustionRaisesFourteenAndSpaceComesBack) {
     EXPECT_EQ(RunErrorCode([&] { Text b(a); }), kOutOfStringSpace);
     Text kept("x");
     EXPECT_EQ(RunErrorCode([&] { kept = Concat(a, "y"); }), kOutOfStringSpace);
+    EXPECT_EQ(RunErrorCode([&] { kept = a; }), kOutOfStringSpace);
     EXPECT_EQ(kept.bytes(), "x");  // the variable a failed operation would set keeps its value
+    EXPECT_EQ(StringSpaceUsed() - before, 61u);
     Text moved(std::move(a));
     EXPECT_EQ(moved.length(), 60);
   }
   EXPECT_EQ(StringSpaceUsed(), before);
   Text again(std::string(90, 'c'));
   EXPECT_EQ(again.length(), 90);
+}
+
+// The space charged is always the bytes of the texts alive: an assignment
+// charges or gives back the difference, a move hands its bytes over.
+TEST_F(SmallStringSpace, AssignmentsAndMovesChargeEachLivingByteOnce) {
+  std::size_t before = StringSpaceUsed();
+  Text a("abcdefghij");
+  Text b("xyz");
+  a = b;
+  EXPECT_EQ(StringSpaceUsed() - before, 6u);
+  b = Text("0123456789ABCDEF");
+  EXPECT_EQ(StringSpaceUsed() - before, 19u);
+  a = std::move(b);
+  EXPECT_EQ(StringSpaceUsed() - before, 16u);
+  Text c(std::move(a));
+  EXPECT_EQ(StringSpaceUsed() - before, 16u);
+  c = c;
+  EXPECT_EQ(StringSpaceUsed() - before, 16u);
+  EXPECT_EQ(c.bytes(), "0123456789ABCDEF");
 }
 
 }  // namespace
