@@ -359,6 +359,31 @@ TEST(Terminal, FatalMessageBelowTheProgressScreenOfARunThatFailedPartWay) {
   ExpectScreenAfterRun({DosPath(mailbox.path())}, mailbox.path(), lines);
 }
 
+TEST(Terminal, AScreenLongerThanTheWindowScrollsItAndLeavesTheBottomRow) {
+  TempDir mailbox;
+  // A description of 902 bytes fills a dozen rows: the progress screen is
+  // longer than the text window at every size, so the window scrolls.
+  std::string description = "\"";
+  for (int i = 0; description.size() < 901; ++i) description += "Zeile " + std::to_string(i) + " der Beschreibung. ";
+  description.resize(901);
+  description += "\"";
+  WriteMailbox(mailbox, "EchoArea GER.LANG A " + description + " 2:2476/1\r\n",
+               "EchoArea GER.LANG C:\\MAX\\MSG\\GERLANG -$\r\n");
+  const ProgressArea area{DosPath(mailbox.path()) + "\\CTL\\A.CTL",
+                          "GER_LANG",
+                          "Normal",
+                          "GER.LANG",
+                          description,
+                          "Squish Echo",
+                          "C:\\MAX\\MSG\\GERLANG",
+                          "Die Testbox"};
+  std::vector<Line> lines = ProgressScreen(area);
+  // Laid out on a screen tall enough for all of it, the prompt would come below row 24.
+  const std::vector<std::string> tall = ExpectedScreen(lines, 80, 100);
+  ASSERT_GT(std::find(tall.begin(), tall.end(), "PROMPT") - tall.begin(), 24) << "the fixture must outgrow the window";
+  ExpectScreenAfterRun({DosPath(mailbox.path())}, mailbox.path(), lines);
+}
+
 TEST(Terminal, UntrappedReportWaitsForAKeyThenEndsWithTheFailureStatus) {
   TempDir mailbox;
   // NoGroup.LOG is a device that takes no byte: its buffered line fails only
@@ -374,19 +399,27 @@ TEST(Terminal, UntrappedReportWaitsForAKeyThenEndsWithTheFailureStatus) {
                                             "\"Plauderecke\"", "Squish Echo", "C:\\MAX\\MSG\\GERTALK", "Die Testbox"});
   lines.push_back({"unerwarteter Programmfehler"});
   lines.push_back({" 5 "});
-  // The report follows, CR LF before and after it, then the key prompt.
-  std::vector<std::string> waiting = ExpectedScreen(lines, 80, 25);
-  std::size_t below = std::find(waiting.begin(), waiting.end(), "PROMPT") - waiting.begin();
-  ASSERT_LT(below + 3, waiting.size() - 1) << "the fixture's screen must leave room for the report";
-  waiting[below] = "";
-  waiting[below + 1] = "Device I/O error in line No line number in module KORVELIN at address 0000:0000";
-  waiting[below + 3] = "Hit any key to return to system";
-  for (const Build& build : BothBuilds()) {
-    TerminalSession terminal(80, 25);
-    terminal.Start(build.exe, {DosPath(mailbox.path())}, mailbox.path());
-    ASSERT_TRUE(terminal.WaitForText("Hit any key to return to system")) << build.name;
-    EXPECT_EQ(terminal.Screen(), waiting) << build.name;
-    EXPECT_EQ(terminal.PressKeyUntilExit(), 255) << build.name;
+  const std::string report = "Device I/O error in line No line number in module KORVELIN at address 0000:0000";
+  // The report is plain terminal output below the program's last screen, so
+  // the other size is one with rows enough for it not to scroll the terminal;
+  // on 60 columns its line is wrapped by the terminal.
+  const Size sizes[] = {{80, 25}, {60, 40}};
+  for (const Size& size : sizes) {
+    // The report follows, CR LF before and after it, then the key prompt.
+    std::vector<std::string> waiting = ExpectedScreen(lines, size.width, size.height);
+    std::size_t row = std::find(waiting.begin(), waiting.end(), "PROMPT") - waiting.begin();
+    waiting[row++] = "";
+    for (std::size_t at = 0; at < report.size(); at += size.width) waiting[row++] = report.substr(at, size.width);
+    ++row;
+    ASSERT_LT(row, waiting.size() - 1) << "the fixture's screen must leave room for the report at " << SizeName(size);
+    waiting[row] = "Hit any key to return to system";
+    for (const Build& build : BothBuilds()) {
+      TerminalSession terminal(size.width, size.height);
+      terminal.Start(build.exe, {DosPath(mailbox.path())}, mailbox.path());
+      ASSERT_TRUE(terminal.WaitForText("Hit any key to return to system")) << build.name << " " << SizeName(size);
+      EXPECT_EQ(terminal.Screen(), waiting) << build.name << " " << SizeName(size);
+      EXPECT_EQ(terminal.PressKeyUntilExit(), 255) << build.name << " " << SizeName(size);
+    }
   }
 }
 
