@@ -1,5 +1,5 @@
-// The string space is a byte budget: every stored text charges its bytes and
-// its descriptor, and gives them back when it goes.
+// The string space is a byte budget: every stored text charges its bytes, and
+// every table row the descriptors of its texts; both are given back when they go.
 #include "textrt/string_space.h"
 
 #include "textrt/run_error.h"

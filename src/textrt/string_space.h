@@ -11,7 +11,8 @@ namespace korvelin {
 // while still bounding a runaway input.
 inline constexpr std::size_t kDefaultStringSpace = std::size_t{256} << 20;
 
-// Bytes every stored text costs beyond its own bytes (its descriptor).
+// Bytes a text held in a table row costs beyond its own bytes (its descriptor),
+// charged by the table when it grows.
 inline constexpr std::size_t kTextDescriptorBytes = 4;
 
 // Charges bytes to the space; raises 14 and charges nothing when they do not fit.
