@@ -244,7 +244,8 @@ class PosixFileSystemImpl final : public HostFileSystem {
     if (!where.exists) return HostFault::kNotFound;
     struct stat info;
     if (lstat(where.path.c_str(), &info) != 0) return ClassifyErrno(errno, false);
-    if (S_ISDIR(info.st_mode)) return HostFault::kAccessDenied;
+    // DOS deletes files only: a directory's name or a device is refused.
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return HostFault::kAccessDenied;
     // DOS refuses to delete a read-only file; the host's counterpart of the
     // read-only attribute is a file this process may not write.
     if (!S_ISLNK(info.st_mode) && faccessat(AT_FDCWD, where.path.c_str(), W_OK, AT_EACCESS) != 0) {

@@ -44,7 +44,8 @@ struct HostOpenResult {
 };
 
 // Bytes moved by a read or write; a write that took fewer bytes than it was
-// given reports the count with kNone (or kDiskFull when the host said so).
+// given reports the count, with kNone when the host simply took no more, or
+// with the fault that stopped it (kDiskFull when the disk is full).
 struct HostTransferResult {
   std::size_t bytes = 0;
   HostFault fault = HostFault::kNone;

@@ -119,6 +119,9 @@ TEST(HostFileSystem, FaultsOfTheLookup) {
   EXPECT_EQ(fs.Delete(NameBelow(dir.path(), "MISSING")), HostFault::kNotFound);
   EXPECT_EQ(fs.Delete(NameBelow(dir.Sub("NODIR"), "X")), HostFault::kPathNotFound);
   EXPECT_EQ(fs.Delete(NameBelow(dir.path(), "DIR")), HostFault::kAccessDenied);
+  ASSERT_EQ(mkfifo(dir.Sub("PIPE").c_str(), 0666), 0);  // no file: DOS deletes none but files
+  EXPECT_EQ(fs.Delete(NameBelow(dir.path(), "PIPE")), HostFault::kAccessDenied);
+  EXPECT_TRUE(dir.Exists("PIPE"));
   EXPECT_EQ(fs.Delete(NameBelow(dir.path(), "file")), HostFault::kNone);
   EXPECT_FALSE(dir.Exists("FILE"));
 }

@@ -146,6 +146,20 @@ TEST_F(ChannelsTest, ChannelChecksInTheirOrder) {
   OpenInput(Name("A"), 2);  // two channels may read one file
   EXPECT_EQ(RunErrorCode([&] { OpenOutput(Name("a"), 3); }), kFileAlreadyOpen);
   EXPECT_EQ(RunErrorCode([&] { OpenAppend(Name("./a"), 3); }), kFileAlreadyOpen);
+  {
+    // The checks come before the host: an open that the host would refuse
+    // still gives the code of the earlier check, and the host is not asked.
+    FaultInjectingFileSystem faulty;
+    faulty.FailCall(HostCall::kOpen, 1, HostFault::kMediaError, true);
+    SetActiveFileSystem(&faulty);
+    EXPECT_EQ(RunErrorCode([&] { OpenInput(Text("d:\\a"), 3); }), kDeviceUnavailable);
+    EXPECT_EQ(RunErrorCode([&] { OpenInput(Text("c:\\a+b"), 3); }), kBadFileName);
+    EXPECT_EQ(RunErrorCode([&] { OpenInput(Name("missing"), 1); }), kFileAlreadyOpen);
+    EXPECT_EQ(RunErrorCode([&] { OpenOutput(Name("a"), 3); }), kFileAlreadyOpen);
+    EXPECT_EQ(faulty.Calls(HostCall::kOpen), 0);
+    EXPECT_EQ(RunErrorCode([&] { OpenInput(Name("a"), 3); }), kDiskMediaError);  // a third reader reaches it
+    SetActiveFileSystem(nullptr);
+  }
   CloseChannel(1);
   CloseChannel(2);
   OpenAppend(Name("a"), 1);

@@ -13,7 +13,8 @@
 namespace korvelin {
 
 // Names are completed for an open (wildcards and the empty name refused) or
-// for a delete.
+// for a delete, which takes * and ? as the characters they are: the program
+// deletes only files it has opened, so it never names more than one.
 enum class NameUse { kOpen, kDelete };
 
 struct CompletedName {

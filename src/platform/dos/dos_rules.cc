@@ -46,7 +46,9 @@ constexpr PlatformRules MakeDosRules() {
   rules.truncate_output_at_open = false;
   rules.retry_append_for_writing_only = false;
   rules.untrapped_exit_status = 255;
-  rules.untrapped_pause_ms = 0;
+  // DOS pauses briefly before it empties the keyboard buffer; how briefly is
+  // this build's choice: two ticks of the PC timer, shorter than OS/2's.
+  rules.untrapped_pause_ms = 110;
   rules.current_dir_upper_case = true;
   return rules;
 }
