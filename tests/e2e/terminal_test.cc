@@ -43,7 +43,10 @@ class TerminalSession {
     if (Shell("command -v tmux", dir_.path()).empty()) ADD_FAILURE() << "tmux is not installed";
     std::string command = ShellQuoted(exe);
     for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+    // The shell catches Ctrl-C, so that it lives on to report the status;
+    // a caught signal is at its default again in the program it starts.
     dir_.WriteFile("run.sh",
+                   "trap : INT\n"
                    "export LC_ALL=C.UTF-8\n"
                    "cd " + ShellQuoted(cwd) + " || exit 1\n"
                    "printf '\\033[" + std::to_string(height_) + ";1H" + kBottomRowText +
@@ -69,11 +72,12 @@ class TerminalSession {
     return -1;
   }
 
-  // Presses a key until the program ends (keys typed before its wait begins
-  // are discarded) and gives its exit status, -1 if it does not end.
-  int PressKeyUntilExit() {
+  // Presses Ctrl-C until the program ends and gives its exit status, -1 if it
+  // does not end. Ctrl-C interrupts nothing: typed before the wait begins it is
+  // discarded, during the wait it is the one key awaited.
+  int PressCtrlCUntilExit() {
     for (int attempt = 0; attempt < 20; ++attempt) {
-      Shell(Tmux("send-keys -t korvelin x"), dir_.path());
+      Shell(Tmux("send-keys -t korvelin C-c"), dir_.path());
       int status = WaitForExit(20);
       if (status != -1) return status;
     }
@@ -418,7 +422,7 @@ TEST(Terminal, UntrappedReportWaitsForAKeyThenEndsWithTheFailureStatus) {
       terminal.Start(build.exe, {DosPath(mailbox.path())}, mailbox.path());
       ASSERT_TRUE(terminal.WaitForText("Hit any key to return to system")) << build.name << " " << SizeName(size);
       EXPECT_EQ(terminal.Screen(), waiting) << build.name << " " << SizeName(size);
-      EXPECT_EQ(terminal.PressKeyUntilExit(), 255) << build.name << " " << SizeName(size);
+      EXPECT_EQ(terminal.PressCtrlCUntilExit(), 255) << build.name << " " << SizeName(size);
     }
   }
 }
