@@ -6,18 +6,13 @@ void FaultInjectingFileSystem::FailCall(HostCall kind, int n, HostFault fault, b
   plans_[Index(kind)] = Plan{0, n, persistent, fault};
 }
 
-void FaultInjectingFileSystem::Clear() {
-  plans_ = {};
-  injected_ = 0;
-}
+void FaultInjectingFileSystem::Clear() { plans_ = {}; }
 
 HostFault FaultInjectingFileSystem::Next(HostCall kind) {
   Plan& plan = plans_[Index(kind)];
   ++plan.calls;
   bool fails = plan.fail_at > 0 && (plan.calls == plan.fail_at || (plan.persistent && plan.calls > plan.fail_at));
-  if (!fails) return HostFault::kNone;
-  ++injected_;
-  return plan.fault;
+  return fails ? plan.fault : HostFault::kNone;
 }
 
 bool FaultInjectingFileSystem::DriveExists(char drive) {

@@ -28,8 +28,6 @@ class FaultInjectingFileSystem final : public HostFileSystem {
   void Clear();
   // Calls of kind made since the last plan for it (or since Clear).
   int Calls(HostCall kind) const { return plans_[Index(kind)].calls; }
-  // Calls that were made to fail, of every kind.
-  int Injected() const { return injected_; }
 
   bool DriveExists(char drive) override;
   HostOpenResult Open(const HostFileName& name, HostAccess access, bool truncate) override;
@@ -54,7 +52,6 @@ class FaultInjectingFileSystem final : public HostFileSystem {
 
   HostFileSystem& real_;
   std::array<Plan, kHostCallKinds> plans_{};
-  int injected_ = 0;
 };
 
 }  // namespace korvelin::testing
