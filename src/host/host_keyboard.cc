@@ -43,8 +43,10 @@ void Pause(int milliseconds) {
 }  // namespace
 
 void WaitForOneKey(int pause_ms) {
-  Pause(pause_ms);
-  if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) return;
+  if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) {
+    Pause(pause_ms);
+    return;
+  }
   mode_saved = 1;
 
   // Install the handlers only for signals that would end the process; an
@@ -60,13 +62,18 @@ void WaitForOneKey(int pause_ms) {
     }
   }
 
-  // One key, unechoed, without line editing; Ctrl-C is a key like any other.
+  // Echo off already during the pause, so that keys typed then do not show;
+  // then one key, unechoed, without line editing; Ctrl-C is a key like any
+  // other. TCSAFLUSH discards everything typed before the wait.
+  struct termios quiet = saved_mode;
+  quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+  tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  Pause(pause_ms);
   struct termios raw = saved_mode;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
   raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  // TCSAFLUSH discards what was typed before the wait.
   if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) {
     unsigned char key;
     while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {

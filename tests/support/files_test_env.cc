@@ -1,5 +1,7 @@
 #include "support/files_test_env.h"
 
+#include "support/privileges.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
@@ -30,10 +32,7 @@ int RunInChild(const std::function<int()>& body, bool as_nobody) {
   pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
-    if (as_nobody && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                      setresuid(65534, 65534, 65534) != 0)) {
-      _exit(125);
-    }
+    if (as_nobody && !DropToNobody()) _exit(125);
     _exit(body());
   }
   int status = 0;

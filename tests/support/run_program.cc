@@ -1,5 +1,7 @@
 #include "support/run_program.h"
 
+#include "support/privileges.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,16 +14,6 @@
 
 namespace korvelin::testing {
 
-namespace {
-
-// Drops every privilege to uid/gid 65534, so that permission bits refuse.
-int DropToNobody() {
-  if (setgroups(0, nullptr) != 0) return -1;
-  if (setresgid(65534, 65534, 65534) != 0) return -1;
-  return setresuid(65534, 65534, 65534);
-}
-
-}  // namespace
 
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                       bool as_user_nobody) {
@@ -36,7 +28,7 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
     close(out[0]);
     close(out[1]);
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    if (as_user_nobody && (DropToNobody() != 0)) _exit(125);
+    if (as_user_nobody && !DropToNobody()) _exit(125);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
