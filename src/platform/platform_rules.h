@@ -30,6 +30,14 @@ struct PlatformRules {
   bool current_dir_upper_case;
 };
 
+// Sets one fault's row of the opening table: its code for each open mode.
+constexpr void SetOpenCodes(PlatformRules& rules, HostFault fault, int input, int output, int append) {
+  int* row = rules.open_codes[static_cast<int>(fault)];
+  row[static_cast<int>(OpenMode::kInput)] = input;
+  row[static_cast<int>(OpenMode::kOutput)] = output;
+  row[static_cast<int>(OpenMode::kAppend)] = append;
+}
+
 // The two rule sets, each defined in its own library.
 const PlatformRules& DosRules();
 const PlatformRules& Os2Rules();

@@ -14,6 +14,7 @@
 #include "host/host_file_system.h"
 #include "platform/platform_rules.h"
 #include "support/files_test_env.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "textrt/channels.h"
 #include "textrt/channels_testing.h"
@@ -24,6 +25,8 @@ namespace korvelin {
 namespace {
 
 using ::korvelin::testing::DosPath;
+using ::korvelin::testing::ReadAll;
+using ::korvelin::testing::RedirectChildStreams;
 using ::korvelin::testing::SmallTmpfs;
 using ::korvelin::testing::TempDir;
 
@@ -76,21 +79,6 @@ struct FullDiskRun {
   SmallTmpfs disk;
 };
 
-std::string ReadAll(int fd) {
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return bytes;  // end of the pipe, or EIO once the pty's other side is gone
-    }
-  }
-}
-
 int ExitStatusOf(pid_t child) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -111,11 +99,7 @@ TEST_P(UntrappedEndTest, FullDiskAtEndProgramRedirected) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    int null_in = open("/dev/null", O_RDONLY);
-    dup2(null_in, STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
+    RedirectChildStreams(out);
     run.Child(*GetParam());
   }
   close(out[1]);

@@ -14,6 +14,29 @@
 
 namespace korvelin::testing {
 
+void RedirectChildStreams(const int pipe_fds[2]) {
+  int null_in = open("/dev/null", O_RDONLY);
+  dup2(null_in, STDIN_FILENO);
+  dup2(pipe_fds[1], STDOUT_FILENO);
+  close(null_in);
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
+}
+
+std::string ReadAll(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return bytes;
+    }
+  }
+}
 
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                       bool as_user_nobody) {
@@ -22,11 +45,7 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
-    int null_in = open("/dev/null", O_RDONLY);
-    dup2(null_in, STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
+    RedirectChildStreams(out);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     if (as_user_nobody && !DropToNobody()) _exit(125);
     std::vector<char*> argv;
@@ -37,16 +56,7 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
     _exit(127);
   }
   close(out[1]);
-  ProgramRun run{std::string(), -1};
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(out[0], buffer, sizeof buffer)) != 0) {
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    run.output.append(buffer, static_cast<std::size_t>(got));
-  }
+  ProgramRun run{ReadAll(out[0]), -1};
   close(out[0]);
   int status = 0;
   waitpid(child, &status, 0);

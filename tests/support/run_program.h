@@ -7,6 +7,13 @@
 
 namespace korvelin::testing {
 
+// In a forked child: standard input from /dev/null, standard output to the
+// write end of pipe_fds (both ends are closed afterwards).
+void RedirectChildStreams(const int pipe_fds[2]);
+
+// Every byte readable from fd up to its end (or EIO, once a pty's other side is gone).
+std::string ReadAll(int fd);
+
 struct ProgramRun {
   std::string output;  // every byte the process wrote to standard output
   int exit_status;     // the status it exited with, or -1 if it did not exit normally

@@ -37,12 +37,7 @@ constexpr DosOpenRow kDosOpenTable[] = {
 constexpr PlatformRules MakeDosRules() {
   PlatformRules rules{};
   rules.name = "DOS";
-  for (const DosOpenRow& row : kDosOpenTable) {
-    int fault = static_cast<int>(row.situation);
-    rules.open_codes[fault][static_cast<int>(OpenMode::kInput)] = row.input;
-    rules.open_codes[fault][static_cast<int>(OpenMode::kOutput)] = row.output;
-    rules.open_codes[fault][static_cast<int>(OpenMode::kAppend)] = row.append;
-  }
+  for (const DosOpenRow& row : kDosOpenTable) SetOpenCodes(rules, row.situation, row.input, row.output, row.append);
   rules.truncate_output_at_open = false;
   rules.retry_append_for_writing_only = false;
   rules.untrapped_exit_status = 255;

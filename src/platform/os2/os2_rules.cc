@@ -81,10 +81,7 @@ constexpr PlatformRules MakeOs2Rules() {
   rules.name = "OS/2";
   for (const FaultReturnCode& entry : kOs2ReturnCodes) {
     const Os2OpenRow& row = RowFor(entry.return_code);
-    int fault = static_cast<int>(entry.fault);
-    rules.open_codes[fault][static_cast<int>(OpenMode::kInput)] = row.input;
-    rules.open_codes[fault][static_cast<int>(OpenMode::kOutput)] = row.output;
-    rules.open_codes[fault][static_cast<int>(OpenMode::kAppend)] = row.append;
+    SetOpenCodes(rules, entry.fault, row.input, row.output, row.append);
   }
   rules.truncate_output_at_open = true;
   rules.retry_append_for_writing_only = true;
