@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "host/host_process.h"
@@ -64,6 +65,14 @@ void WriteText(ConsoleTarget, const Text& text) { WriteItem(ActiveConsoleDevice(
 void WriteLine(ConsoleTarget, const Text& text) {
   ConsoleDevice& device = ActiveConsoleDevice();
   WriteItem(device, text.bytes());
+  device.LineEnd();
+}
+
+void WriteJoinedLine(ConsoleTarget, const Text& head, const Text& tail) {
+  ConsoleDevice& device = ActiveConsoleDevice();
+  std::string item(head.bytes());
+  item += tail.bytes();
+  WriteItem(device, item);
   device.LineEnd();
 }
 
