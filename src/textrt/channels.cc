@@ -216,6 +216,7 @@ Text ReadLine(int channel) {
   // the line reaches its limit, 5 when the line passes 32766 bytes.
   std::size_t used = StringSpaceUsed();
   std::size_t space_left = StringSpaceSize() > used ? StringSpaceSize() - used : 0;
+  const bool line_feed_ends_line = ActiveRules().line_feed_ends_line;
   std::string line;
   bool after_text_line_feed = false;
   for (;;) {
@@ -226,6 +227,8 @@ Text ReadLine(int channel) {
       if (Peek(ch) == '\n') ++ch.read_pos;
       break;
     }
+    // The Linux build: a LF ends a line too (CR LF being one line end).
+    if (byte == '\n' && line_feed_ends_line) break;
     // A dropped NUL is as if it had never been there, also for the LF CR rule.
     if (byte == 0) continue;
     std::size_t length = line.size() + 1;
@@ -247,7 +250,7 @@ void WriteText(int channel, const Text& text) { Append(channel, text.bytes()); }
 
 void WriteLine(int channel, const Text& text) {
   Append(channel, text.bytes());
-  Append(channel, "\r\n");
+  Append(channel, ActiveRules().line_end);
 }
 
 void CloseChannel(int channel) {
