@@ -217,7 +217,7 @@ Text ReadLine(int channel) {
   std::size_t used = StringSpaceUsed();
   std::size_t space_left = StringSpaceSize() > used ? StringSpaceSize() - used : 0;
   const bool line_feed_ends_line = ActiveRules().line_feed_ends_line;
-  std::string line;
+  TextBytes line;
   bool after_text_line_feed = false;
   for (;;) {
     int byte = Peek(ch);
@@ -237,7 +237,7 @@ Text ReadLine(int channel) {
     line += static_cast<char>(byte);
     after_text_line_feed = byte == '\n';
   }
-  return Text(line);
+  return Text(std::move(line));
 }
 
 bool AtEnd(int channel) {
@@ -246,10 +246,10 @@ bool AtEnd(int channel) {
   return EndsFile(Peek(ch));
 }
 
-void WriteText(int channel, const Text& text) { Append(channel, text.bytes()); }
+void WriteText(int channel, const Text& text) { Append(channel, text.view()); }
 
 void WriteLine(int channel, const Text& text) {
-  Append(channel, text.bytes());
+  Append(channel, text.view());
   Append(channel, ActiveRules().line_end);
 }
 

@@ -72,25 +72,25 @@ void FlushConsole() {
   }
 }
 
-void WriteText(ConsoleTarget, const Text& text) { WriteItem(ActiveConsoleDevice(), text.bytes()); }
+void WriteText(ConsoleTarget, const Text& text) { WriteItem(ActiveConsoleDevice(), text.view()); }
 
 void WriteLine(ConsoleTarget, const Text& text) {
   ConsoleDevice& device = ActiveConsoleDevice();
-  WriteItem(device, text.bytes());
+  WriteItem(device, text.view());
   device.LineEnd();
 }
 
 void WriteJoinedLine(ConsoleTarget, const Text& head, const Text& tail) {
   ConsoleDevice& device = ActiveConsoleDevice();
-  std::string item(head.bytes());
-  item += tail.bytes();
+  std::string item(head.view());
+  item += tail.view();
   WriteItem(device, item);
   device.LineEnd();
 }
 
 void WriteNumberLine(std::int32_t n) {
   ConsoleDevice& device = ActiveConsoleDevice();
-  WriteItem(device, Concat(NumberText(n), " ").bytes());
+  WriteItem(device, Concat(NumberText(n), " ").view());
   device.LineEnd();
 }
 
