@@ -111,16 +111,11 @@ void ScreenModel::Put(unsigned char byte) {
 
 // A glyph at the cursor; the cursor moves behind it, to the next row after
 // the last column. A wide character never splits: at the last column it
-// starts the next row. A half of a wide character that is overwritten takes
-// its other half with it.
+// starts the next row. (Only UTF-8 text has wide characters, and it has no
+// controls to move the cursor back over one.)
 void ScreenModel::PutGlyph(char32_t code, int columns) {
   if (columns > width_) columns = 1;
   if (column_ + columns - 1 > width_) LineEnd();
-  for (int i = 0; i < columns; ++i) {
-    int column = column_ + i;
-    if (Cell(row_, column) == kWideTail && column > 1) Cell(row_, column - 1) = U' ';
-    if (column < width_ && Cell(row_, column + 1) == kWideTail) Cell(row_, column + 1) = U' ';
-  }
   Cell(row_, column_) = code;
   if (columns == 2) Cell(row_, column_ + 1) = kWideTail;
   if (column_ + columns - 1 == width_) {
