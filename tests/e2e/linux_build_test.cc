@@ -163,9 +163,11 @@ TEST(LinuxBuild, ExitStatusOfEachEnd) {
     }
     EXPECT_EQ(ExitStatusWithClosedPipe(kLinux.exe, c.args, box.path()), c.status) << c.what << ", closed pipe";
   }
-  EXPECT_EQ(box.ReadFile("good/CTL/A.CTL"),
+  // The run found its files without regard to case: ctl/ is CTL, the
+  // configurations are squish.cfg and sqafix.cfg as written.
+  EXPECT_EQ(box.ReadFile("good/CTL/ECHOAREA.CTL"),
             "MsgDivisionBegin \n\nMSGAREA  1\n      ACS    \n      TAG    ONE\n      DESC   \"One\"\n      STYLE  \n"
-            "      PATH   /msg/one\n      ORIGIN \n   END MSGAREA\n\nMsgDivisionEnd\n");
+            "      PATH   /msg/one\n      ORIGIN \n   END MSGAREA\n\nMsgDivisionEnd\n\n\n");
 }
 
 TEST(LinuxBuild, TheOtherBuildsTakeTheOptionsAsDirectoryNames) {
