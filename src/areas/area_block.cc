@@ -3,7 +3,7 @@
 #include "areas/area_line_words.h"
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
-#include "driver/banner.h"
+#include "banner/banner.h"
 #include "textrt/channels.h"
 #include "textrt/console.h"
 

@@ -1,6 +1,6 @@
 #include "driver/screens.h"
 
-#include "driver/banner.h"
+#include "banner/banner.h"
 #include "textrt/console.h"
 #include "textrt/run_error.h"
 

@@ -3,6 +3,7 @@
 #include "support/privileges.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <grp.h>
 #include <stdlib.h>
 #include <sys/mount.h>
@@ -29,16 +30,29 @@ int RunErrorCode(const std::function<void()>& body) {
 }
 
 int RunInChild(const std::function<int()>& body, bool as_nobody) {
+  if (as_nobody) SkipUnlessRoot(kDroppingPrivileges);
   pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
-    if (as_nobody && !DropToNobody()) _exit(125);
+    if (as_nobody) DropToNobodyOrExit();
     _exit(body());
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const char kDroppingPrivileges[] = "dropping to uid 65534 (real permission refusals)";
+
+void SkipUnlessRoot(const std::string& what) {
+  if (RunningAsRoot()) return;
+  const std::string message = what + " needs root; run the tests as root, as CI does, to include this test";
+  // GTEST_SKIP returns only from the function it stands in; gtest takes this
+  // exception as a result already reported, so it ends the test body as well.
+  [&] { GTEST_SKIP() << message; }();
+  throw ::testing::AssertionException(
+      ::testing::TestPartResult(::testing::TestPartResult::kSkip, __FILE__, __LINE__, message.c_str()));
 }
 
 void OpenUpForEveryone(const std::string& path, bool writable) {
@@ -52,6 +66,7 @@ void OpenUpForEveryone(const std::string& path, bool writable) {
 }
 
 SmallTmpfs::SmallTmpfs(const std::string& options) {
+  SkipUnlessRoot("mounting a tmpfs (a real full or read-only disk)");
   std::string pattern = (std::filesystem::temp_directory_path() / "korvelin-tmpfs-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
@@ -61,8 +76,7 @@ SmallTmpfs::SmallTmpfs(const std::string& options) {
   }
   path_ = buffer.data();
   if (mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-    error_ = "mounting a tmpfs (" + options + ") was refused: " + std::strerror(errno) +
-             "; this test needs root (CI runs as root)";
+    error_ = "mounting a tmpfs (" + options + ") was refused: " + std::strerror(errno);
     return;
   }
   mounted_ = true;

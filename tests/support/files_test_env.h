@@ -1,6 +1,7 @@
 // Real-disk situations for the file tests: a child process that runs as an
 // unprivileged user (root is not refused by permission bits), and a small
-// tmpfs mounted by the test (a real full disk, a real read-only disk).
+// tmpfs mounted by the test (a real full disk, a real read-only disk), which
+// only root can mount. Run by another user, a test that needs either is skipped.
 #pragma once
 
 #include <functional>
@@ -13,8 +14,15 @@ int RunErrorCode(const std::function<void()>& body);
 
 // Runs body in a forked child, as uid/gid 65534 when as_nobody, and gives its
 // exit status (body's result); -1 when the child did not end normally, 125 when
-// the privileges could not be dropped.
+// the privileges could not be dropped. Dropping them needs root: as_nobody
+// skips the running test in a process that is not root.
 int RunInChild(const std::function<int()>& body, bool as_nobody);
+
+// Ends the running test as skipped unless the process runs as root, with a
+// message that names what, the step that needs root.
+void SkipUnlessRoot(const std::string& what);
+// The step of a test that runs its code as uid 65534, for SkipUnlessRoot.
+extern const char kDroppingPrivileges[];
 
 // Makes path and every directory above it searchable by everyone (mkdtemp
 // creates 0700), and path itself writable by everyone when writable.
@@ -24,6 +32,7 @@ void OpenUpForEveryone(const std::string& path, bool writable);
 class SmallTmpfs {
  public:
   // options: mount options such as "size=64k" or "size=64k,nr_inodes=4".
+  // Skips the running test when the process is not root.
   explicit SmallTmpfs(const std::string& options);
   ~SmallTmpfs();
   SmallTmpfs(const SmallTmpfs&) = delete;

@@ -1,15 +1,18 @@
 #include "support/run_program.h"
 
+#include "support/files_test_env.h"
 #include "support/privileges.h"
+#include "support/temp_dir.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <grp.h>
-
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 namespace korvelin::testing {
@@ -40,19 +43,36 @@ std::string ReadAll(int fd) {
 
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                       bool as_user_nobody) {
+  // The build tree may lie where nobody cannot enter (a home directory of
+  // mode 700): nobody runs a copy from a directory open to everyone.
+  std::unique_ptr<TempDir> exe_home;
+  std::string start = exe;
+  if (as_user_nobody) {
+    SkipUnlessRoot(kDroppingPrivileges);
+    exe_home = std::make_unique<TempDir>();
+    start = exe_home->Sub(std::filesystem::path(exe).filename().string());
+    std::filesystem::copy_file(exe, start);
+    std::filesystem::permissions(start, std::filesystem::perms(0755));
+    OpenUpForEveryone(exe_home->path(), false);
+  }
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     RedirectChildStreams(out);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    if (as_user_nobody && !DropToNobody()) _exit(125);
+    if (chdir(cwd.c_str()) != 0) {
+      std::fprintf(stderr, "cannot enter %s: %s\n", cwd.c_str(), std::strerror(errno));
+      _exit(126);
+    }
+    if (as_user_nobody) DropToNobodyOrExit();
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(exe.c_str()));
+    argv.push_back(const_cast<char*>(start.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
+    execv(start.c_str(), argv.data());
+    std::fprintf(stderr, "cannot start %s (uid %d): %s\n", start.c_str(), static_cast<int>(geteuid()),
+                 std::strerror(errno));
     _exit(127);
   }
   close(out[1]);

@@ -1,5 +1,5 @@
 // The banner box: seven lines of 25 characters and the version line.
-#include "driver/banner.h"
+#include "banner/banner.h"
 
 #include "textrt/console.h"
 
