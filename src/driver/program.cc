@@ -8,7 +8,7 @@
 #include "areas/area_run.h"
 #include "config/read_configuration.h"
 #include "config/settings.h"
-#include "driver/banner.h"
+#include "banner/banner.h"
 #include "driver/config_dir.h"
 #include "driver/screens.h"
 #include "textrt/console.h"
