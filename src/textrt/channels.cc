@@ -127,27 +127,30 @@ void Append(int channel, std::string_view bytes) {
 
 // Where OpenAppend starts writing: at the first Ctrl-Z of the last 128 bytes,
 // else at the end. A file opened for writing only cannot be searched: its end.
-HostFault SeekAppendPosition(int handle, bool readable) {
+// The length is the open's; a disk file's handle starts at 0 and reading the
+// tail leaves it at the end, so most appends need no seek of their own.
+HostFault SeekAppendPosition(const HostOpenResult& opened, bool readable) {
   HostFileSystem& fs = ActiveFileSystem();
-  HostSizeResult size = fs.Size(handle);
-  if (size.fault != HostFault::kNone) return size.fault;
-  std::int64_t position = size.size;
-  std::int64_t tail = std::min(size.size, kCtrlZSearchBytes);
+  std::int64_t position = opened.size;
+  std::int64_t now = 0;
+  std::int64_t tail = std::min(opened.size, kCtrlZSearchBytes);
   if (readable && tail > 0) {
-    HostFault fault = fs.Seek(handle, size.size - tail);
+    HostFault fault = fs.Seek(opened.handle, opened.size - tail);
     if (fault != HostFault::kNone) return fault;
     std::string bytes(static_cast<std::size_t>(tail), '\0');
     std::size_t have = 0;
     while (have < bytes.size()) {
-      HostTransferResult got = fs.Read(handle, bytes.data() + have, bytes.size() - have);
+      HostTransferResult got = fs.Read(opened.handle, bytes.data() + have, bytes.size() - have);
       if (got.fault != HostFault::kNone) return got.fault;
       if (got.bytes == 0) break;
       have += got.bytes;
     }
+    now = opened.size - tail + static_cast<std::int64_t>(have);
     std::size_t ctrl_z = bytes.find(static_cast<char>(kCtrlZ));
-    if (ctrl_z < have) position = size.size - tail + static_cast<std::int64_t>(ctrl_z);
+    if (ctrl_z < have) position = opened.size - tail + static_cast<std::int64_t>(ctrl_z);
   }
-  return fs.Seek(handle, position);
+  if (opened.disk_file && now == position) return HostFault::kNone;
+  return fs.Seek(opened.handle, position);
 }
 
 void Open(const Text& name, int channel, OpenMode mode) {
@@ -182,7 +185,7 @@ void Open(const Text& name, int channel, OpenMode mode) {
   }
   if (opened.fault != HostFault::kNone) Raise(OpenFailureCode(rules, opened.fault, mode));
   if (mode == OpenMode::kAppend) {
-    HostFault fault = SeekAppendPosition(opened.handle, readable);
+    HostFault fault = SeekAppendPosition(opened, readable);
     if (fault != HostFault::kNone) {
       fs.Close(opened.handle);
       Raise(OpenFailureCode(rules, fault, mode));
