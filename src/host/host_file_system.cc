@@ -190,9 +190,11 @@ class PosixFileSystemImpl final : public HostFileSystem {
       result.fault = HostFault::kPathNotFound;
       return result;
     }
-    result.directory = "/";
+    // Built, not assigned from "/": GCC 12 warns falsely (-Wrestrict) about
+    // assigning a literal to a string at -O3.
+    result.directory.push_back('/');
     if (name.components.empty()) {  // the root directory itself
-      result.path = "/";
+      result.path = result.directory;
       result.exists = true;
       return result;
     }
