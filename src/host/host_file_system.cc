@@ -99,7 +99,8 @@ class PosixFileSystemImpl final : public HostFileSystem {
       Resolved where = Resolve(name);
       if (where.fault != HostFault::kNone) return {-1, where.fault};
       if (!where.exists && access == HostAccess::kRead) return {-1, HostFault::kNotFound};
-      int fd = where.exists ? open(where.path.c_str(), flags) : open(where.path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+      int fd = where.exists ? open(where.path.c_str(), flags)
+                            : open(where.path.c_str(), flags | O_CREAT | O_EXCL, 0666);
       if (fd < 0) {
         int error = errno;
         if (RetryAfter(error, where, attempt)) continue;
