@@ -1,16 +1,19 @@
 // The entries of the host directories that DOS names pass through, read once
 // per run and kept, the way DOS emulators keep a directory cache: an open then
-// costs the open itself, not a scan of every directory of its path.
-//   - The program's own creations and deletions update the listings.
-//   - A name a listing does not hold for certain is looked up once more in the
-//     directory itself before the answer counts, so entries made by other
-//     processes during the run are still found.
-//   - A listing that is out of date the other way (an entry the host no longer
-//     has) shows when the host refuses the open; the caller then forgets the
-//     path with ForgetPath and resolves the name again.
-// The matching rules are those of a fresh scan: the entry equal byte for byte
+// costs the open itself, not a scan of every directory of its path. The
+// matching rules are those of a fresh scan: the entry equal byte for byte
 // first, else the first in byte order of those equal ignoring the case of a-z;
 // for a component that completion changed, the form as given before the 8.3 form.
+//   - The program's own creations and deletions update the listings.
+//   - A listing answers alone where it holds the entry equal byte for byte,
+//     or just one entry equal ignoring case. A name it lacks, one of several
+//     case variants, or a missing long form is looked up once more in the
+//     directory itself, so entries made by other processes during the run
+//     are still found. The one change this does not see is another process
+//     adding a case variant beside a sole match already held.
+//   - An entry the listing holds but the host no longer has shows when the
+//     host refuses it; the caller then drops the path with ForgetPath and
+//     resolves the name again.
 #pragma once
 
 #include <optional>
@@ -53,7 +56,7 @@ class DirectoryCache {
   };
   struct Choice {
     std::optional<std::string> entry;
-    bool certain = false;  // no entry the listing lacks could change the answer
+    bool certain = false;  // answered by the listing alone, without asking the directory
   };
 
   // Reads directory's listing afresh into the cache; errno when it cannot be used.

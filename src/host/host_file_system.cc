@@ -76,6 +76,94 @@ struct Resolved {
   bool exists = false;
 };
 
+// The listings of the run's directories: one cache, as there is one host file
+// system. It and the helpers below stay outside the polymorphic class: UBSan's
+// type check of a member call fails falsely when no descriptor is free, and an
+// open refused for want of descriptors must still be reported as such.
+DirectoryCache& Listings() {
+  static DirectoryCache cache;
+  return cache;
+}
+
+// The host's counterpart of a completed name. Drive C: is the root.
+Resolved Resolve(const HostFileName& name) {
+  Resolved result;
+  if (name.drive != 'C') {
+    result.fault = HostFault::kPathNotFound;
+    return result;
+  }
+  // Built, not assigned from "/": GCC 12 warns falsely (-Wrestrict) about
+  // assigning a literal to a string at -O3.
+  result.directory.push_back('/');
+  if (name.components.empty()) {  // the root directory itself
+    result.path = result.directory;
+    result.exists = true;
+    return result;
+  }
+  for (std::size_t i = 0;; ++i) {
+    const HostNameComponent& component = name.components[i];
+    DirectoryLookup found = Listings().Find(result.directory, component);
+    if (found.error != 0) {
+      result.fault = DirectoryFault(found.error);
+      return result;
+    }
+    if (i + 1 == name.components.size()) {
+      result.exists = found.entry.has_value();
+      result.entry = found.entry ? *found.entry : component.completed;
+      result.path = JoinHostPath(result.directory, result.entry);
+      return result;
+    }
+    if (!found.entry) {
+      result.fault = HostFault::kPathNotFound;
+      return result;
+    }
+    result.directory = JoinHostPath(result.directory, *found.entry);
+  }
+}
+
+// Whether a host call on the resolved name is tried once more: on its first
+// attempt, when the host says that what the cache held is gone. The cache
+// then forgets the name's path, so that it is read afresh.
+bool RetryAfter(int error, const Resolved& where, int attempt) {
+  if (attempt > 0 || !SaysEntryGone(error)) return false;
+  Listings().ForgetPath(where.directory);
+  return true;
+}
+
+// The handle of a successful open, once it is known what it reaches.
+HostOpenResult Opened(int fd, int flags) {
+  // POSIX lets a directory be opened for reading; DOS refuses its name as a file.
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    return {-1, HostFault::kAccessDenied};
+  }
+  bool disk_file = S_ISREG(info.st_mode);
+  // What is no disk file waits for its data from now on. A disk file keeps
+  // the flag: Linux ignores it for regular files, and clearing it would
+  // cost a call per open.
+  if (!disk_file && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    int error = errno;
+    close(fd);
+    return {-1, ClassifyErrno(error, false)};
+  }
+  return {fd, HostFault::kNone, disk_file, static_cast<std::int64_t>(info.st_size)};
+}
+
+// Removes the file at path: 0 when done, -1 when DOS would refuse it, else
+// the errno of the host's refusal.
+int Remove(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return errno;
+  // DOS deletes files only: a directory's name or a device is refused.
+  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return -1;
+  // DOS refuses to delete a read-only file; the host's counterpart of the
+  // read-only attribute is a file this process may not write.
+  if (!S_ISLNK(info.st_mode) && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  if (unlink(path.c_str()) != 0) return errno;
+  return 0;
+}
+
 class PosixFileSystemImpl final : public HostFileSystem {
  public:
   bool DriveExists(char drive) override { return drive == 'C'; }
@@ -99,13 +187,14 @@ class PosixFileSystemImpl final : public HostFileSystem {
       Resolved where = Resolve(name);
       if (where.fault != HostFault::kNone) return {-1, where.fault};
       if (!where.exists && access == HostAccess::kRead) return {-1, HostFault::kNotFound};
-      int fd = where.exists ? open(where.path.c_str(), flags) : open(where.path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+      int fd = where.exists ? open(where.path.c_str(), flags)
+                            : open(where.path.c_str(), flags | O_CREAT | O_EXCL, 0666);
       if (fd < 0) {
         int error = errno;
         if (RetryAfter(error, where, attempt)) continue;
         return {-1, ClassifyErrno(error, !where.exists)};
       }
-      if (!where.exists) cache_.Added(where.directory, where.entry);
+      if (!where.exists) Listings().Added(where.directory, where.entry);
       return Opened(fd, flags);
     }
   }
@@ -163,7 +252,7 @@ class PosixFileSystemImpl final : public HostFileSystem {
       if (!where.exists) return HostFault::kNotFound;
       int error = Remove(where.path);
       if (error == 0) {
-        cache_.Removed(where.directory, where.entry);
+        Listings().Removed(where.directory, where.entry);
         return HostFault::kNone;
       }
       if (error < 0) return HostFault::kAccessDenied;
@@ -183,83 +272,6 @@ class PosixFileSystemImpl final : public HostFileSystem {
   }
 
  private:
-  // The host's counterpart of a completed name. Drive C: is the root.
-  Resolved Resolve(const HostFileName& name) {
-    Resolved result;
-    if (name.drive != 'C') {
-      result.fault = HostFault::kPathNotFound;
-      return result;
-    }
-    result.directory = "/";
-    if (name.components.empty()) {  // the root directory itself
-      result.path = "/";
-      result.exists = true;
-      return result;
-    }
-    for (std::size_t i = 0;; ++i) {
-      const HostNameComponent& component = name.components[i];
-      DirectoryLookup found = cache_.Find(result.directory, component);
-      if (found.error != 0) {
-        result.fault = DirectoryFault(found.error);
-        return result;
-      }
-      if (i + 1 == name.components.size()) {
-        result.exists = found.entry.has_value();
-        result.entry = found.entry ? *found.entry : component.completed;
-        result.path = JoinHostPath(result.directory, result.entry);
-        return result;
-      }
-      if (!found.entry) {
-        result.fault = HostFault::kPathNotFound;
-        return result;
-      }
-      result.directory = JoinHostPath(result.directory, *found.entry);
-    }
-  }
-
-  // Whether a host call on the resolved name is tried once more: on its first
-  // attempt, when the host says that what the cache held is gone. The cache
-  // then forgets the name's path, so that it is read afresh.
-  bool RetryAfter(int error, const Resolved& where, int attempt) {
-    if (attempt > 0 || !SaysEntryGone(error)) return false;
-    cache_.ForgetPath(where.directory);
-    return true;
-  }
-
-  // The handle of a successful open, once it is known what it reaches.
-  static HostOpenResult Opened(int fd, int flags) {
-    // POSIX lets a directory be opened for reading; DOS refuses its name as a file.
-    struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-      close(fd);
-      return {-1, HostFault::kAccessDenied};
-    }
-    bool disk_file = S_ISREG(info.st_mode);
-    // What is no disk file waits for its data from now on. A disk file keeps
-    // the flag: Linux ignores it for regular files, and clearing it would
-    // cost a call per open.
-    if (!disk_file && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-      int error = errno;
-      close(fd);
-      return {-1, ClassifyErrno(error, false)};
-    }
-    return {fd, HostFault::kNone, disk_file, static_cast<std::int64_t>(info.st_size)};
-  }
-
-  // Removes the file at path: 0 when done, -1 when DOS would refuse it, else
-  // the errno of the host's refusal.
-  static int Remove(const std::string& path) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) return errno;
-    // DOS deletes files only: a directory's name or a device is refused.
-    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return -1;
-    // DOS refuses to delete a read-only file; the host's counterpart of the
-    // read-only attribute is a file this process may not write.
-    if (!S_ISLNK(info.st_mode) && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-    if (unlink(path.c_str()) != 0) return errno;
-    return 0;
-  }
-
   // A failed transfer on anything but a disk file is a device's failure (57).
   static HostFault TransferFault(int handle, int error) {
     struct stat info;
@@ -267,7 +279,6 @@ class PosixFileSystemImpl final : public HostFileSystem {
     return ClassifyErrno(error, false);
   }
 
-  DirectoryCache cache_;
 };
 
 HostFileSystem* active_file_system = nullptr;

@@ -1,7 +1,8 @@
 // The host file system behind one narrow interface: the only seam of the
 // program with two implementations, the POSIX one and, in tests, a wrapper that
 // injects faults. The run time completes and checks every DOS name first; the
-// host only maps the completed name onto its own directories:
+// host only maps the completed name onto its own directories, whose entries
+// it reads once per run (directory_cache.h):
 //   - drive C: is the host's root "/"; no other drive exists;
 //   - every component is found case-insensitively (a-z); an entry equal byte
 //     for byte is preferred, else the first in byte order;

@@ -237,5 +237,87 @@ TEST(HostFileSystem, ADirectoryRenamedByAnotherProcessDuringTheRun) {
   EXPECT_EQ(Reached(NameBelow(dir.Sub("MOVED/SUB"), "G")), "below");
 }
 
+// Where a directory may be searched but not listed, only the exact spelling
+// of a name is found, on every lookup alike.
+TEST(HostFileSystem, ADirectoryThatCannotBeListed) {
+  TempDir dir;
+  ::korvelin::testing::OpenUpForEveryone(dir.path(), false);
+  dir.WriteFile("HIDDEN/EXACT", "exact");
+  dir.WriteFile("HIDDEN/lower", "lower");
+  ASSERT_EQ(chmod(dir.Sub("HIDDEN").c_str(), 0711), 0);
+  HostFileName exact = NameBelow(dir.Sub("HIDDEN"), "EXACT");
+  HostFileName lower = NameBelow(dir.Sub("HIDDEN"), "LOWER");
+  int outcome = RunInChild(
+      [&] {
+        bool found = Reached(exact) == "exact" && Reached(exact) == "exact";
+        bool missing = Reached(lower) == Refused(HostFault::kNotFound) && !PosixFileSystem().Locate(lower).exists;
+        return (found ? 0 : 1) | (missing ? 0 : 2);
+      },
+      true);
+  EXPECT_EQ(outcome, 0);
+}
+
+TEST(HostFileSystem, LocateGivesTheHostPath) {
+  TempDir dir;
+  dir.WriteFile("Mixed/abcdefghij", "long");
+  HostFileSystem& fs = PosixFileSystem();
+  struct Case {
+    HostFileName name;
+    HostFault fault;
+    bool exists;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {NameBelow(dir.Sub("MIXED"), "ABCDEFGH.IJ", "ABCDEFGHIJ"), HostFault::kNone, true, dir.Sub("Mixed/abcdefghij")},
+      {NameBelow(dir.Sub("MIXED"), "NEW.CTL", "NEW.CTL"), HostFault::kNone, false, dir.Sub("Mixed/NEW.CTL")},
+      {NameBelow(dir.Sub("MIXED"), "ABCDEFGH.IJK", "ABCDEFGHIJK"), HostFault::kNone, false,
+       dir.Sub("Mixed/ABCDEFGH.IJK")},
+      {NameBelow(dir.Sub("NODIR"), "X"), HostFault::kPathNotFound, false, ""},
+      {HostFileName{'C', {}}, HostFault::kNone, true, "/"},
+      {HostFileName{'D', {{"X", "X"}}}, HostFault::kPathNotFound, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    HostLocateResult located = fs.Locate(c.name);
+    EXPECT_EQ(located.fault, c.fault);
+    EXPECT_EQ(located.exists, c.exists);
+    EXPECT_EQ(located.path, c.path);
+  }
+}
+
+// Nothing the open reaches makes it wait; what it reached is told, and what
+// is no disk file then waits for its data as usual.
+TEST(HostFileSystem, OpeningDoesNotWaitAndTellsADiskFile) {
+  TempDir dir;
+  dir.WriteFile("FILE", "12345");
+  ASSERT_EQ(mkfifo(dir.Sub("PIPE").c_str(), 0666), 0);
+  HostFileSystem& fs = PosixFileSystem();
+  struct Case {
+    HostFileName name;
+    HostAccess access;
+    bool disk_file;
+    std::int64_t size;
+  };
+  const std::vector<Case> cases = {
+      {NameBelow(dir.path(), "FILE"), HostAccess::kReadWrite, true, 5},
+      {NameBelow(dir.path(), "PIPE"), HostAccess::kRead, false, 0},  // no writer
+      {HostFileName{'C', {{"DEV", "DEV"}, {"ZERO", "ZERO"}}}, HostAccess::kRead, false, 0},
+      {HostFileName{'C', {{"DEV", "DEV"}, {"ZERO", "ZERO"}}}, HostAccess::kReadWrite, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.components.back().completed);
+    HostOpenResult opened = fs.Open(c.name, c.access, false);
+    ASSERT_EQ(opened.fault, HostFault::kNone);
+    EXPECT_EQ(opened.disk_file, c.disk_file);
+    EXPECT_EQ(opened.size, c.size);
+    if (!c.disk_file) {
+      EXPECT_EQ(fcntl(opened.handle, F_GETFL) & O_NONBLOCK, 0);
+    }
+    fs.Close(opened.handle);
+  }
+  // A pipe without a reader takes no bytes: the device is at fault.
+  EXPECT_EQ(fs.Open(NameBelow(dir.path(), "PIPE"), HostAccess::kWrite, false).fault, HostFault::kDeviceFault);
+}
+
 }  // namespace
 }  // namespace korvelin
