@@ -47,7 +47,7 @@ void AssembleEchoAreaCtl(const Settings& settings, const GroupTable& groups) {
   OpenOutput(echo_area, kEchoAreaChannel);
   if (IsIncludeMode(settings)) {
     for (int row = 0; row <= groups.High(); ++row) {
-      WriteLine(kEchoAreaChannel, Concat("Include ", LowerCaseGroupFileName(settings, groups[row])));
+      WriteLine(kEchoAreaChannel, Concat("Include ", FileReference(LowerCaseGroupFileName(settings, groups[row]))));
     }
   } else {
     for (int row = 0; row <= groups.High(); ++row) {

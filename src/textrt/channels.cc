@@ -184,6 +184,13 @@ void Open(const Text& name, int channel, OpenMode mode) {
       break;
   }
   if (opened.fault != HostFault::kNone) Raise(OpenFailureCode(rules, opened.fault, mode));
+  // A device or a pipe is no file to read lines from: it may never end (the
+  // zero device, a FIFO nobody writes to). The open refuses it with the code
+  // BASIC gives a device that cannot be opened for input: bad file mode.
+  if (mode == OpenMode::kInput && !opened.disk_file) {
+    fs.Close(opened.handle);
+    Raise(kBadFileMode);
+  }
   if (mode == OpenMode::kAppend) {
     HostFault fault = SeekAppendPosition(opened, readable);
     if (fault != HostFault::kNone) {
@@ -285,6 +292,14 @@ void DeleteFile(const Text& name) {
   // DOS reports a missing directory of the path as a missing file here.
   if (fault == HostFault::kNotFound || fault == HostFault::kPathNotFound) Raise(kFileNotFound);
   Raise(kPathFileAccessError);
+}
+
+Text FileReference(const Text& name) {
+  if (!ActiveRules().include_lines_name_host_paths) return name;
+  CompletedName completed = CompleteFileName(name, NameUse::kOpen);
+  HostLocateResult where = ActiveFileSystem().Locate(completed.host);
+  if (where.fault != HostFault::kNone) Raise(OpenFailureCode(ActiveRules(), where.fault, OpenMode::kInput));
+  return Text(where.path);
 }
 
 void CloseAllChannels() {

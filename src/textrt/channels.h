@@ -13,7 +13,8 @@ inline constexpr int kLastChannel = 255;
 inline constexpr int kChannelBufferBytes = 512;
 inline constexpr int kMaxLineLength = 32766;
 
-// Opens an existing file for reading, positioned at its start.
+// Opens an existing file for reading, positioned at its start; a device or a
+// pipe is refused (54), since it may never end.
 void OpenInput(const Text& name, int channel);
 // Opens a file for writing; an existing file loses its contents, a missing one is created.
 void OpenOutput(const Text& name, int channel);
@@ -31,6 +32,10 @@ void WriteLine(int channel, const Text& text);
 void CloseChannel(int channel);
 // Deletes a file: 53 when it does not exist (also for a missing directory), 55 when open, 75 when refused.
 void DeleteFile(const Text& name);
+// The name by which another program on this host reaches the named file, for
+// the Include lines: the name as given, or, in the Linux build, the host path
+// of the file as it lies on disk ("/var/spool/ftn/ctl/A.CTL").
+Text FileReference(const Text& name);
 // Writes out and closes every open channel. Every channel is closed even when
 // a write fails; the first failure is raised after all are closed.
 void CloseAllChannels();
