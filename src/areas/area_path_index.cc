@@ -13,14 +13,14 @@ namespace {
 
 constexpr int kSquishChannel = 1;
 
-// The map key is a plain string, outside the string space. So that a huge
+// The map key is not a Text and so not charged to the string space. So that a huge
 // index still runs the space out (14) as its texts would, the stored value
 // holds the tag followed by the path: the tag's bytes are charged with it,
 // and given back with it when the index goes. The lookup cuts the path off
 // behind the tag.
 void Record(AreaPathIndex& index, const Text& tag, const Text& path) {
   Text tag_and_path = Concat(tag, path);
-  index.tag_and_last_path_by_tag.insert_or_assign(tag.bytes(), std::move(tag_and_path));
+  index.tag_and_last_path_by_tag.insert_or_assign(TextBytes(tag.view()), std::move(tag_and_path));
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index) {
 Text FindAreaPath(const AreaPathIndex& index, const Text& tag) {
   // An entry of an empty tag (a bare ECHOAREA line) is held but never found.
   if (Len(tag) == 0) return Text();
-  auto found = index.tag_and_last_path_by_tag.find(tag.bytes());
+  auto found = index.tag_and_last_path_by_tag.find(tag.view());
   if (found == index.tag_and_last_path_by_tag.end()) return Text();
   const Text& tag_and_path = found->second;
   return Mid(tag_and_path, Len(tag) + 1, Len(tag_and_path));

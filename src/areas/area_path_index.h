@@ -1,9 +1,11 @@
 // AreaPathIndex: the tag -> message-base path index of the Squish configuration.
 #pragma once
 
-#include <string>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
+#include "textrt/run_time_memory.h"
 #include "textrt/text.h"
 
 namespace korvelin {
@@ -11,9 +13,17 @@ namespace korvelin {
 // Keeps the last path given for each tag, which is what a walk over all
 // entries in file order with "last match wins" gives, in one lookup. The value
 // is the tag followed by the path, so that the tag's bytes are charged to the
-// string space with it (the plain string key is not).
+// string space with it (the key is not).
+// Keys and nodes live in the run time's memory, so that an index the host
+// cannot hold raises 14 like any text.
 struct AreaPathIndex {
-  std::unordered_map<std::string, Text> tag_and_last_path_by_tag;
+  struct TagHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view tag) const { return std::hash<std::string_view>{}(tag); }
+  };
+  using Map = std::unordered_map<TextBytes, Text, TagHash, std::equal_to<>,
+                                 RunTimeAllocator<std::pair<const TextBytes, Text>>>;
+  Map tag_and_last_path_by_tag;
 };
 
 // Reads the Squish configuration named by squish_cfg on channel 1 into index.

@@ -2,15 +2,15 @@
 #pragma once
 
 #include "config/settings.h"
+#include "textrt/paths.h"
 #include "textrt/text.h"
 
 namespace korvelin {
 
-// EchoCtlPath + "\" + name: with an empty EchoCtlPath the name lies in the
-// root of the current drive, as the output names always did.
-inline Text InEchoCtlPath(const Settings& settings, const Text& name) {
-  return Concat(Concat(settings.EchoCtlPath, "\\"), name);
-}
+// EchoCtlPath + "\" + name ("/" in the Linux build): with an empty
+// EchoCtlPath the name lies in the root of the current drive, as the output
+// names always did.
+inline Text InEchoCtlPath(const Settings& settings, const Text& name) { return JoinPath(settings.EchoCtlPath, name); }
 
 // The group control file of a group text or Letter: EchoCtlPath\<letter>.CTL.
 // The run time upper-cases the name, so b.CTL and B.CTL are one file.

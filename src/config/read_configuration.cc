@@ -3,6 +3,7 @@
 #include "config/read_configuration.h"
 
 #include "textrt/channels.h"
+#include "textrt/paths.h"
 
 namespace korvelin {
 
@@ -12,7 +13,7 @@ constexpr int kConfigChannel = 1;
 
 enum class Treatment {
   kNone,
-  kDropOneTrailingBackslash,
+  kDropOneTrailingSeparator,
   kUpperCase,
 };
 
@@ -31,7 +32,7 @@ struct Keyword {
 
 // Tested in this order on every line; every keyword found is applied.
 const Keyword kKeywords[] = {
-    {"ECHOCTLPATH ", 12, Treatment::kDropOneTrailingBackslash, &Settings::EchoCtlPath, nullptr},
+    {"ECHOCTLPATH ", 12, Treatment::kDropOneTrailingSeparator, &Settings::EchoCtlPath, nullptr},
     {"USEINCLUDE ", 11, Treatment::kUpperCase, &Settings::UseInclude, nullptr},
     {"USEMSGAREA ", 11, Treatment::kUpperCase, &Settings::UseMsgArea, nullptr},
     {"SQAFIXCFG ", 10, Treatment::kNone, &Settings::SqaFixCfg, nullptr},
@@ -49,9 +50,8 @@ const char kGroupStart[] = "GROUPSTART";
 
 Text Treated(const Text& value, Treatment treatment) {
   switch (treatment) {
-    case Treatment::kDropOneTrailingBackslash:
-      if (Equal(Right(value, 1), "\\")) return Left(value, Len(value) - 1);
-      return value;
+    case Treatment::kDropOneTrailingSeparator:
+      return WithoutTrailingSeparator(value);
     case Treatment::kUpperCase:
       return UCase(value);
     case Treatment::kNone:
@@ -85,7 +85,7 @@ void ApplyLine(const Text& line, Settings& settings, GroupTable& groups, int& cu
 // settings and groups are expected as the run creates them: empty texts and
 // a table of its one empty row.
 void ReadConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups) {
-  OpenInput(Concat(config_dir, "\\KORVELIN.CFG"), kConfigChannel);
+  OpenInput(JoinPath(config_dir, "KORVELIN.CFG"), kConfigChannel);
   int current_group = -1;
   do {
     // An empty file, or one that starts with Ctrl-Z, fails here with 62.

@@ -1,5 +1,7 @@
 #include "driver/config_dir.h"
 
+#include "textrt/paths.h"
+#include "textrt/process.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
@@ -7,8 +9,20 @@ namespace korvelin {
 Text FormConfigDir(const Text& command_tail, const std::function<Text()>& current_dir) {
   Text dir = Len(command_tail) == 0 ? current_dir() : command_tail;
   Text trimmed = LTrim(RTrim(dir));
-  if (Equal(Right(trimmed, 1), "\\")) return Left(trimmed, Len(trimmed) - 1);
+  if (EndsWithSeparator(trimmed)) return WithoutTrailingSeparator(trimmed);
   return dir;
+}
+
+Text DirectoryOfEmptyTail() {
+  if (ActiveRules().empty_argument_names_no_directory && CommandArgumentGiven()) return Text();
+  return CurrentDir();
+}
+
+CommandOption ChooseCommandOption(const Text& command_tail) {
+  if (!ActiveRules().long_options) return CommandOption::kNone;
+  if (Equal(command_tail, "--help")) return CommandOption::kHelp;
+  if (Equal(command_tail, "--version")) return CommandOption::kVersion;
+  return CommandOption::kNone;
 }
 
 Dispatch ChooseDispatch(const Text& config_dir, int code) {
@@ -17,6 +31,10 @@ Dispatch ChooseDispatch(const Text& config_dir, int code) {
   }
   if (code > 0) return Dispatch::kFatalMessage;
   return Dispatch::kRun;
+}
+
+ProgramEnd UsageScreenEnd(const Text& config_dir, int code) {
+  return code == 0 && Len(config_dir) > 0 ? ProgramEnd::kUsageAsked : ProgramEnd::kUsageAfterFailure;
 }
 
 }  // namespace korvelin

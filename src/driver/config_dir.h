@@ -3,17 +3,30 @@
 
 #include <functional>
 
+#include "platform/platform_rules.h"
 #include "textrt/text.h"
 
 namespace korvelin {
 
 // ConfigDir from the command tail: the current directory when the tail is
-// empty; one trailing backslash removed when the trimmed text ends with one,
-// otherwise the text untrimmed. current_dir is asked only for an empty tail.
+// empty; one trailing backslash (in the Linux build "/" or "\", the root
+// excepted) removed when the trimmed text ends with one, otherwise the text
+// untrimmed. current_dir is asked only for an empty tail.
 Text FormConfigDir(const Text& command_tail, const std::function<Text()>& current_dir);
+// What an empty command tail stands for: CurrentDir, or, in the Linux build,
+// nothing when an argument was given but was empty (its usage screen follows).
+Text DirectoryOfEmptyTail();
+
+// The options of the Linux build (--help, --version); every other tail, and
+// every tail in the other builds, names a directory.
+enum class CommandOption { kNone, kHelp, kVersion };
+CommandOption ChooseCommandOption(const Text& command_tail);
 
 // What the dispatch test chooses for a ConfigDir and an error code.
 enum class Dispatch { kUsageScreen, kFatalMessage, kRun };
 Dispatch ChooseDispatch(const Text& config_dir, int code);
+// How a usage screen ends: asked for (a "?", code 0) or after a failure (a
+// code, or no directory to read).
+ProgramEnd UsageScreenEnd(const Text& config_dir, int code);
 
 }  // namespace korvelin

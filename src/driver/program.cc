@@ -8,6 +8,7 @@
 #include "areas/area_run.h"
 #include "config/read_configuration.h"
 #include "config/settings.h"
+#include "banner/banner.h"
 #include "driver/config_dir.h"
 #include "driver/screens.h"
 #include "textrt/console.h"
@@ -30,20 +31,21 @@ void RunSequence(const Text& config_dir) {
 }
 
 // The dispatch test: once at the end of start-up with code 0, once more with
-// the code of a trapped failure.
+// the code of a trapped failure. The end it reaches decides the exit status
+// where the build's rules give the ends different ones.
 [[noreturn]] void DispatchAndEnd(const Text& config_dir, int code) {
   switch (ChooseDispatch(config_dir, code)) {
     case Dispatch::kUsageScreen:
       ShowUsageScreen(config_dir, code);
-      break;
+      EndProgram(UsageScreenEnd(config_dir, code));
     case Dispatch::kFatalMessage:
       ShowFatalMessage(code);
-      break;
+      EndProgram(ProgramEnd::kFatalMessage);
     case Dispatch::kRun:
       RunSequence(config_dir);
       break;
   }
-  EndProgram();
+  EndProgram(ProgramEnd::kCompleted);
 }
 
 }  // namespace
@@ -51,8 +53,18 @@ void RunSequence(const Text& config_dir) {
 void RunProgram() {
   Text config_dir;
   try {
+    const Text command_tail = CommandTail();
+    const CommandOption option = ChooseCommandOption(command_tail);
+    if (option == CommandOption::kVersion) {
+      WriteLine(kConsole, kVersionLine);
+      EndProgram(ProgramEnd::kCompleted);
+    }
     ClearScreen();
-    config_dir = FormConfigDir(CommandTail(), CurrentDir);
+    if (option == CommandOption::kHelp) {
+      ShowUsageScreen(config_dir, 0);
+      EndProgram(ProgramEnd::kUsageAsked);
+    }
+    config_dir = FormConfigDir(command_tail, DirectoryOfEmptyTail);
     DispatchAndEnd(config_dir, 0);
   } catch (const RunError& trapped) {
     // The trap is entered once; a failure while it shows its screen cannot

@@ -26,7 +26,9 @@ void ShowUsageScreen(const Text& config_dir, int code) {
   if (code == kFileNotFound) WriteLine(kConsole, "Das Programm kann die Datei KORVELIN.CFG nicht finden!");
   if (code == kPathNotFound) {
     WriteLine(kConsole, "Die Pfadangabe zu KORVELIN.CFG ist falsch!");
-    WriteLine(kConsole, Concat("Ihr angegebener Pfad: ", config_dir));
+    // One item, as the line always was, but not joined into one text: any
+    // ConfigDir the program took, up to the longest text, can be shown.
+    WriteJoinedLine(kConsole, "Ihr angegebener Pfad: ", config_dir);
   }
 }
 

@@ -4,13 +4,14 @@
 // HostFault in ClassifyErrno and nowhere else.
 #include "host/host_file_system.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
+#include <string>
+
+#include "host/directory_cache.h"
 
 namespace korvelin {
 
@@ -57,111 +58,31 @@ HostFault ClassifyErrno(int error, bool creating) {
   }
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
+// The fault of a directory of the path that could not be read.
+HostFault DirectoryFault(int error) {
+  return error == ENOENT ? HostFault::kPathNotFound : ClassifyErrno(error, false);
 }
 
-std::string Join(const std::string& directory, const std::string& entry) {
-  return directory == "/" ? "/" + entry : directory + "/" + entry;
-}
+// A refusal that says the directory cache held what the host no longer has:
+// an entry gone, or a directory of the path gone or replaced by a file.
+bool SaysEntryGone(int error) { return error == ENOENT || error == ENOTDIR; }
 
-// The entry of directory that wanted names, ignoring the case of a-z: the
-// entry equal byte for byte if there is one, else the first in byte order.
-// nullopt when none matches; fault set when the directory cannot be used.
-std::optional<std::string> FindEntry(const std::string& directory, const std::string& wanted, HostFault& fault) {
-  fault = HostFault::kNone;
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) {
-    int error = errno;
-    if (error == EACCES) {
-      // Searchable but not listable: only the exact spelling can be found.
-      struct stat info;
-      if (lstat(Join(directory, wanted).c_str(), &info) == 0) return wanted;
-      return std::nullopt;
-    }
-    fault = error == ENOENT ? HostFault::kPathNotFound : ClassifyErrno(error, false);
-    return std::nullopt;
-  }
-  std::optional<std::string> best;
-  while (const dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (!SameIgnoringCase(name, wanted)) continue;
-    if (name == wanted) {
-      best = name;
-      break;
-    }
-    if (!best || name < *best) best = name;
-  }
-  closedir(dir);
-  return best;
-}
-
-// The long-name rule: the component as given when the host has such an
-// entry, else its completed 8.3 form.
-std::optional<std::string> FindComponent(const std::string& directory, const HostNameComponent& component,
-                                         HostFault& fault) {
-  if (component.given != component.completed) {
-    std::optional<std::string> long_entry = FindEntry(directory, component.given, fault);
-    if (long_entry || fault != HostFault::kNone) return long_entry;
-  }
-  return FindEntry(directory, component.completed, fault);
-}
-
-// Where a completed name lies on the host: its directory, and the entry there
-// (empty when the file does not exist).
+// Where a completed name lies on the host: its directory, and the entry there.
 struct Resolved {
   HostFault fault = HostFault::kNone;
   std::string directory;
-  std::string path;  // the existing entry's path, or where a new one is created
+  std::string entry;  // the existing entry's name, or the name a new file gets
+  std::string path;   // directory joined with entry
   bool exists = false;
 };
-
-Resolved Resolve(const HostFileName& name) {
-  Resolved result;
-  if (name.drive != 'C') {
-    result.fault = HostFault::kPathNotFound;
-    return result;
-  }
-  result.directory = "/";
-  if (name.components.empty()) {  // the root directory itself
-    result.path = "/";
-    result.exists = true;
-    return result;
-  }
-  for (std::size_t i = 0; i + 1 < name.components.size(); ++i) {
-    HostFault fault;
-    std::optional<std::string> entry = FindComponent(result.directory, name.components[i], fault);
-    if (!entry) {
-      result.fault = fault == HostFault::kNone ? HostFault::kPathNotFound : fault;
-      return result;
-    }
-    result.directory = Join(result.directory, *entry);
-  }
-  HostFault fault;
-  std::optional<std::string> entry = FindComponent(result.directory, name.components.back(), fault);
-  if (fault != HostFault::kNone) {
-    result.fault = fault;
-    return result;
-  }
-  result.exists = entry.has_value();
-  result.path = Join(result.directory, entry ? *entry : name.components.back().completed);
-  return result;
-}
 
 class PosixFileSystemImpl final : public HostFileSystem {
  public:
   bool DriveExists(char drive) override { return drive == 'C'; }
 
   HostOpenResult Open(const HostFileName& name, HostAccess access, bool truncate) override {
-    Resolved where = Resolve(name);
-    if (where.fault != HostFault::kNone) return {-1, where.fault};
-    int flags = O_CLOEXEC | O_NOCTTY;
+    // O_NONBLOCK: neither a pipe without its other end nor a device makes the open wait.
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     switch (access) {
       case HostAccess::kRead:
         flags |= O_RDONLY;
@@ -174,22 +95,19 @@ class PosixFileSystemImpl final : public HostFileSystem {
         break;
     }
     if (truncate && access != HostAccess::kRead) flags |= O_TRUNC;
-    int fd;
-    if (where.exists) {
-      fd = open(where.path.c_str(), flags);
-      if (fd < 0) return {-1, ClassifyErrno(errno, false)};
-    } else {
-      if (access == HostAccess::kRead) return {-1, HostFault::kNotFound};
-      fd = open(where.path.c_str(), flags | O_CREAT | O_EXCL, 0666);
-      if (fd < 0) return {-1, ClassifyErrno(errno, true)};
+    for (int attempt = 0;; ++attempt) {
+      Resolved where = Resolve(name);
+      if (where.fault != HostFault::kNone) return {-1, where.fault};
+      if (!where.exists && access == HostAccess::kRead) return {-1, HostFault::kNotFound};
+      int fd = where.exists ? open(where.path.c_str(), flags) : open(where.path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+      if (fd < 0) {
+        int error = errno;
+        if (RetryAfter(error, where, attempt)) continue;
+        return {-1, ClassifyErrno(error, !where.exists)};
+      }
+      if (!where.exists) cache_.Added(where.directory, where.entry);
+      return Opened(fd, flags);
     }
-    // POSIX lets a directory be opened for reading; DOS refuses its name as a file.
-    struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-      close(fd);
-      return {-1, HostFault::kAccessDenied};
-    }
-    return {fd, HostFault::kNone};
   }
 
   HostTransferResult Read(int handle, char* buffer, std::size_t size) override {
@@ -239,29 +157,117 @@ class PosixFileSystemImpl final : public HostFileSystem {
   }
 
   HostFault Delete(const HostFileName& name) override {
-    Resolved where = Resolve(name);
-    if (where.fault != HostFault::kNone) return where.fault;
-    if (!where.exists) return HostFault::kNotFound;
-    struct stat info;
-    if (lstat(where.path.c_str(), &info) != 0) return ClassifyErrno(errno, false);
-    // DOS deletes files only: a directory's name or a device is refused.
-    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return HostFault::kAccessDenied;
-    // DOS refuses to delete a read-only file; the host's counterpart of the
-    // read-only attribute is a file this process may not write.
-    if (!S_ISLNK(info.st_mode) && faccessat(AT_FDCWD, where.path.c_str(), W_OK, AT_EACCESS) != 0) {
-      return ClassifyErrno(errno, false);
+    for (int attempt = 0;; ++attempt) {
+      Resolved where = Resolve(name);
+      if (where.fault != HostFault::kNone) return where.fault;
+      if (!where.exists) return HostFault::kNotFound;
+      int error = Remove(where.path);
+      if (error == 0) {
+        cache_.Removed(where.directory, where.entry);
+        return HostFault::kNone;
+      }
+      if (error < 0) return HostFault::kAccessDenied;
+      if (RetryAfter(error, where, attempt)) continue;
+      return ClassifyErrno(error, false);
     }
-    if (unlink(where.path.c_str()) != 0) return ClassifyErrno(errno, false);
-    return HostFault::kNone;
+  }
+
+  HostLocateResult Locate(const HostFileName& name) override {
+    for (int attempt = 0;; ++attempt) {
+      Resolved where = Resolve(name);
+      if (where.fault != HostFault::kNone) return {where.fault, false, std::string()};
+      struct stat info;
+      if (where.exists && lstat(where.path.c_str(), &info) != 0 && RetryAfter(errno, where, attempt)) continue;
+      return {HostFault::kNone, where.exists, where.path};
+    }
   }
 
  private:
+  // The host's counterpart of a completed name. Drive C: is the root.
+  Resolved Resolve(const HostFileName& name) {
+    Resolved result;
+    if (name.drive != 'C') {
+      result.fault = HostFault::kPathNotFound;
+      return result;
+    }
+    result.directory = "/";
+    if (name.components.empty()) {  // the root directory itself
+      result.path = "/";
+      result.exists = true;
+      return result;
+    }
+    for (std::size_t i = 0;; ++i) {
+      const HostNameComponent& component = name.components[i];
+      DirectoryLookup found = cache_.Find(result.directory, component);
+      if (found.error != 0) {
+        result.fault = DirectoryFault(found.error);
+        return result;
+      }
+      if (i + 1 == name.components.size()) {
+        result.exists = found.entry.has_value();
+        result.entry = found.entry ? *found.entry : component.completed;
+        result.path = JoinHostPath(result.directory, result.entry);
+        return result;
+      }
+      if (!found.entry) {
+        result.fault = HostFault::kPathNotFound;
+        return result;
+      }
+      result.directory = JoinHostPath(result.directory, *found.entry);
+    }
+  }
+
+  // Whether a host call on the resolved name is tried once more: on its first
+  // attempt, when the host says that what the cache held is gone. The cache
+  // then forgets the name's path, so that it is read afresh.
+  bool RetryAfter(int error, const Resolved& where, int attempt) {
+    if (attempt > 0 || !SaysEntryGone(error)) return false;
+    cache_.ForgetPath(where.directory);
+    return true;
+  }
+
+  // The handle of a successful open, once it is known what it reaches.
+  static HostOpenResult Opened(int fd, int flags) {
+    // POSIX lets a directory be opened for reading; DOS refuses its name as a file.
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+      close(fd);
+      return {-1, HostFault::kAccessDenied};
+    }
+    bool disk_file = S_ISREG(info.st_mode);
+    // What is no disk file waits for its data from now on. A disk file keeps
+    // the flag: Linux ignores it for regular files, and clearing it would
+    // cost a call per open.
+    if (!disk_file && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      int error = errno;
+      close(fd);
+      return {-1, ClassifyErrno(error, false)};
+    }
+    return {fd, HostFault::kNone, disk_file, static_cast<std::int64_t>(info.st_size)};
+  }
+
+  // Removes the file at path: 0 when done, -1 when DOS would refuse it, else
+  // the errno of the host's refusal.
+  static int Remove(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return errno;
+    // DOS deletes files only: a directory's name or a device is refused.
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return -1;
+    // DOS refuses to delete a read-only file; the host's counterpart of the
+    // read-only attribute is a file this process may not write.
+    if (!S_ISLNK(info.st_mode) && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    if (unlink(path.c_str()) != 0) return errno;
+    return 0;
+  }
+
   // A failed transfer on anything but a disk file is a device's failure (57).
   static HostFault TransferFault(int handle, int error) {
     struct stat info;
     if (fstat(handle, &info) == 0 && !S_ISREG(info.st_mode)) return HostFault::kDeviceFault;
     return ClassifyErrno(error, false);
   }
+
+  DirectoryCache cache_;
 };
 
 HostFileSystem* active_file_system = nullptr;

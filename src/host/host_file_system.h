@@ -41,6 +41,8 @@ enum class HostAccess { kRead, kWrite, kReadWrite };
 struct HostOpenResult {
   int handle = -1;  // valid when fault is kNone
   HostFault fault = HostFault::kNone;
+  bool disk_file = false;  // a regular file, not a device, a pipe or the like
+  std::int64_t size = 0;   // the file's length at the open
 };
 
 // Bytes moved by a read or write; a write that took fewer bytes than it was
@@ -56,13 +58,22 @@ struct HostSizeResult {
   HostFault fault = HostFault::kNone;
 };
 
+// Where a completed name lies on the host.
+struct HostLocateResult {
+  HostFault fault = HostFault::kNone;  // kPathNotFound when a directory of the path is missing
+  bool exists = false;                 // whether the host has an entry of that name
+  std::string path;                    // the entry's host path as it is on disk, or where a new file goes
+};
+
 class HostFileSystem {
  public:
   virtual ~HostFileSystem() = default;
 
   // Whether the drive letter (upper case) names a drive of the host.
   virtual bool DriveExists(char drive) = 0;
-  // Opens the named file; a directory's name is refused with kAccessDenied.
+  // Opens the named file without waiting for a device or a pipe's other end
+  // (a pipe without a reader refuses writing with kDeviceFault); a
+  // directory's name is refused with kAccessDenied.
   virtual HostOpenResult Open(const HostFileName& name, HostAccess access, bool truncate) = 0;
   // Reads up to size bytes at the current position; 0 bytes at the end.
   virtual HostTransferResult Read(int handle, char* buffer, std::size_t size) = 0;
@@ -78,6 +89,8 @@ class HostFileSystem {
   virtual HostFault Close(int handle) = 0;
   // Removes the named file; kNotFound / kPathNotFound when it is not there.
   virtual HostFault Delete(const HostFileName& name) = 0;
+  // Where the named file lies on the host, by the same mapping as Open.
+  virtual HostLocateResult Locate(const HostFileName& name) = 0;
 };
 
 // The POSIX file system of this host.

@@ -1,7 +1,11 @@
 #include "host/host_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -35,11 +39,18 @@ HostFileName NameBelow(const std::string& directory, const std::string& componen
   return NameBelow(directory, component, component);
 }
 
+std::string UpperCase(std::string name) {
+  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return name;
+}
+
+std::string Refused(HostFault fault) { return "fault " + std::to_string(static_cast<int>(fault)); }
+
 // The bytes of the file the name reaches, or the fault that refused it.
 std::string Reached(const HostFileName& name) {
   HostFileSystem& fs = PosixFileSystem();
   HostOpenResult opened = fs.Open(name, HostAccess::kRead, false);
-  if (opened.fault != HostFault::kNone) return "fault " + std::to_string(static_cast<int>(opened.fault));
+  if (opened.fault != HostFault::kNone) return Refused(opened.fault);
   char buffer[64];
   HostTransferResult got = fs.Read(opened.handle, buffer, sizeof buffer);
   fs.Close(opened.handle);
@@ -154,6 +165,76 @@ TEST(HostFileSystem, AFailedWriteOnADeviceIsADeviceFault) {
   EXPECT_EQ(put.bytes, 0u);
   EXPECT_EQ(put.fault, HostFault::kDeviceFault);
   fs.Close(opened.handle);
+}
+
+// The directory entries are read once per run; what other processes change
+// meanwhile (here the test itself, behind the host's back) is still seen.
+TEST(HostFileSystem, AnEntryMadeByAnotherProcessDuringTheRunIsFound) {
+  TempDir dir;
+  dir.WriteFile("first", "1");
+  EXPECT_EQ(Reached(NameBelow(dir.path(), "FIRST")), "1");
+  dir.WriteFile("second", "2");
+  dir.WriteFile("Later/deep", "3");
+  EXPECT_EQ(Reached(NameBelow(dir.path(), "SECOND")), "2");
+  EXPECT_EQ(Reached(NameBelow(dir.Sub("Later"), "DEEP")), "3");
+  EXPECT_EQ(Reached(NameBelow(dir.path(), "FIRST")), "1");
+  // Made after the given form was last missing: the long name wins now.
+  dir.WriteFile("ABCDEFGH.IJ", "short");
+  EXPECT_EQ(Reached(NameBelow(dir.path(), "ABCDEFGH.IJ", "ABCDEFGHIJ")), "short");
+  dir.WriteFile("abcdefghij", "long");
+  EXPECT_EQ(Reached(NameBelow(dir.path(), "ABCDEFGH.IJ", "ABCDEFGHIJ")), "long");
+}
+
+// Each entry is held by the cache, then removed (and some made again in
+// another case): every call finds out and looks again.
+TEST(HostFileSystem, AnEntryRemovedByAnotherProcessDuringTheRunIsGone) {
+  TempDir dir;
+  const std::vector<std::string> held = {"gone", "located", "recased", "deleted", "rewritten"};
+  for (const std::string& entry : held) dir.WriteFile(entry, "old");
+  for (const std::string& entry : held) ASSERT_EQ(Reached(NameBelow(dir.path(), UpperCase(entry))), "old");
+  for (const std::string& entry : held) ASSERT_EQ(std::remove(dir.Sub(entry).c_str()), 0);
+  dir.WriteFile("RECASED", "new case");
+  dir.WriteFile("DELETED", "new case");
+
+  HostFileSystem& fs = PosixFileSystem();
+  EXPECT_EQ(Reached(NameBelow(dir.path(), "GONE")), Refused(HostFault::kNotFound));
+  EXPECT_EQ(Reached(NameBelow(dir.path(), "RECASED")), "new case");
+  HostLocateResult located = fs.Locate(NameBelow(dir.path(), "LOCATED"));
+  EXPECT_EQ(located.fault, HostFault::kNone);
+  EXPECT_FALSE(located.exists);
+  EXPECT_EQ(located.path, dir.Sub("LOCATED"));
+  EXPECT_EQ(fs.Delete(NameBelow(dir.path(), "DELETED")), HostFault::kNone);
+  EXPECT_FALSE(dir.Exists("DELETED"));
+  // Opened for writing, the vanished entry is made again under the completed name.
+  HostOpenResult opened = fs.Open(NameBelow(dir.path(), "REWRITTEN"), HostAccess::kWrite, false);
+  ASSERT_EQ(opened.fault, HostFault::kNone);
+  fs.Write(opened.handle, "new", 3);
+  fs.Close(opened.handle);
+  EXPECT_EQ(dir.ReadFile("REWRITTEN"), "new");
+}
+
+TEST(HostFileSystem, ADirectoryRenamedByAnotherProcessDuringTheRun) {
+  TempDir dir;
+  HostFileSystem& fs = PosixFileSystem();
+  dir.WriteFile("old/f", "in old");
+  dir.WriteFile("old/sub/g", "below");
+  EXPECT_EQ(Reached(NameBelow(dir.Sub("OLD"), "F")), "in old");
+  EXPECT_EQ(Reached(NameBelow(dir.Sub("OLD/SUB"), "G")), "below");
+  ASSERT_EQ(std::rename(dir.Sub("old").c_str(), dir.Sub("new").c_str()), 0);
+  // The held path is gone: no file of the name, and none made.
+  EXPECT_EQ(fs.Open(NameBelow(dir.Sub("OLD/SUB"), "G"), HostAccess::kWrite, false).fault, HostFault::kPathNotFound);
+  EXPECT_EQ(Reached(NameBelow(dir.Sub("OLD"), "F")), Refused(HostFault::kPathNotFound));
+  EXPECT_EQ(Reached(NameBelow(dir.Sub("NEW/SUB"), "G")), "below");
+
+  // The held directory is now a file, and a directory of the same name in
+  // another case has the path: "not a directory", then found again.
+  ASSERT_EQ(std::rename(dir.Sub("new").c_str(), dir.Sub("old").c_str()), 0);
+  EXPECT_EQ(Reached(NameBelow(dir.Sub("OLD/SUB"), "G")), "below");
+  ASSERT_EQ(std::rename(dir.Sub("old").c_str(), dir.Sub("moved").c_str()), 0);
+  dir.WriteFile("old", "a file");
+  dir.WriteFile("OLD/SUB/G", "in the new one");
+  EXPECT_EQ(Reached(NameBelow(dir.Sub("OLD/SUB"), "G")), "in the new one");
+  EXPECT_EQ(Reached(NameBelow(dir.Sub("MOVED/SUB"), "G")), "below");
 }
 
 }  // namespace

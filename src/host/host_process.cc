@@ -6,17 +6,36 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace korvelin {
 
-std::string HostWorkingDirectory() {
+namespace {
+
+std::string ReadWorkingDirectory() {
   std::vector<char> buffer(4096);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) return std::string();
     buffer.resize(buffer.size() * 2);
   }
   return std::string(buffer.data());
+}
+
+// The program never changes its directory, so the host is asked once.
+std::optional<std::string> working_directory;
+
+}  // namespace
+
+std::string HostWorkingDirectory() {
+  if (!working_directory) working_directory = ReadWorkingDirectory();
+  return *working_directory;
+}
+
+bool HostChangeDirectory(const std::string& path) {
+  if (chdir(path.c_str()) != 0) return false;
+  working_directory = ReadWorkingDirectory();
+  return true;
 }
 
 void IgnoreInterrupts() {

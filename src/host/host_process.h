@@ -6,8 +6,12 @@
 
 namespace korvelin {
 
-// The host's working directory as an absolute POSIX path; empty when it cannot be read.
+// The host's working directory as an absolute POSIX path, read at the first
+// call; empty when it cannot be read.
 std::string HostWorkingDirectory();
+// Changes the working directory (tests: the program never changes it); false
+// when the host refuses.
+bool HostChangeDirectory(const std::string& path);
 // Ctrl-C does not interrupt a run: SIGINT (and SIGQUIT, the Ctrl-Break of a
 // POSIX terminal) are ignored.
 void IgnoreInterrupts();

@@ -1,5 +1,5 @@
-// Platform rules: everything the DOS build and the OS/2 build do differently,
-// held as data. Each build links one rule set; the tests link both and check
+// Platform rules: everything the DOS, the OS/2 and the Linux build do
+// differently, held as data. Each build links one rule set; the tests link both and check
 // every table for both builds in one run. No code above this layer asks which
 // build it is: it reads the rules.
 #pragma once
@@ -10,6 +10,23 @@ namespace korvelin {
 
 enum class OpenMode { kInput = 0, kOutput = 1, kAppend = 2 };
 inline constexpr int kOpenModeCount = 3;
+
+// How names are completed and checked before the host sees them: the DOS
+// kernel's 8.3 rules, or the host's own paths taken as written.
+enum class NameScheme { kDos83, kHostPath };
+
+// How CurrentDir gives the working directory: as a DOS path on drive C:
+// (upper-cased, or in the host's case) or as the host's own path.
+enum class CurrentDirForm { kDosUpperCase, kDosHostCase, kHostPath };
+
+// What the console's texts are on the screen: code-page-437 bytes, one cell
+// each, with the BASIC console's control bytes; or UTF-8 characters of one or
+// two cells, every control shown as "?".
+enum class ScreenText { kCp437, kUtf8 };
+
+// The ways the program ends by itself, each with its exit status per build.
+enum class ProgramEnd { kCompleted = 0, kUsageAsked = 1, kUsageAfterFailure = 2, kFatalMessage = 3 };
+inline constexpr int kProgramEndCount = 4;
 
 struct PlatformRules {
   // "DOS" or "OS/2", for test names and messages.
@@ -26,8 +43,38 @@ struct PlatformRules {
   int untrapped_exit_status;
   // The pause before the key wait of that report, in milliseconds.
   int untrapped_pause_ms;
-  // CurrentDir upper-cases the directory (DOS) or keeps the host's case (OS/2).
-  bool current_dir_upper_case;
+  // CurrentDir upper-cases the directory (DOS), keeps the host's case (OS/2),
+  // or gives the host's own path (Linux).
+  CurrentDirForm current_dir_form;
+  // The command tail's a-z upper-cased (DOS, OS/2) or kept as typed.
+  bool command_tail_upper_case;
+  // An argument given but empty names no directory (its usage screen says so)
+  // instead of standing for the current directory, as no argument does.
+  bool empty_argument_names_no_directory;
+  // --help and --version are options rather than directory names.
+  bool long_options;
+
+  // Text files: the line end written, and whether a LF ends a line read (as
+  // CR does, a CR LF being one line end) or is text.
+  const char* line_end;
+  bool line_feed_ends_line;
+
+  // Names: the scheme, the separator the program joins a directory and a
+  // name with, the bytes a trailing one of which is dropped from ConfigDir
+  // and EchoCtlPath, and whether a path that is only that separator (the
+  // root) keeps it.
+  NameScheme name_scheme;
+  char join_separator;
+  const char* trailing_separators;
+  bool root_keeps_separator;
+  // Include lines name a group file as the program names it (DOS, OS/2:
+  // EchoCtlPath\A.ctl) or by the host path it has on disk (/ctl/A.CTL).
+  bool include_lines_name_host_paths;
+
+  // The screen's text.
+  ScreenText screen_text;
+  // Exit status of each end the program reaches itself, by ProgramEnd.
+  int exit_status[kProgramEndCount];
 };
 
 // Sets one fault's row of the opening table: its code for each open mode.
@@ -38,9 +85,10 @@ constexpr void SetOpenCodes(PlatformRules& rules, HostFault fault, int input, in
   row[static_cast<int>(OpenMode::kAppend)] = append;
 }
 
-// The two rule sets, each defined in its own library.
+// The three rule sets, each defined in its own library.
 const PlatformRules& DosRules();
 const PlatformRules& Os2Rules();
+const PlatformRules& LinuxRules();
 
 // The rule set this executable was linked with (build_rules.cc of its platform).
 const PlatformRules& BuildRules();
@@ -52,5 +100,23 @@ void SetActiveRules(const PlatformRules& rules);
 
 // The code for an open the host refused with fault in mode.
 int OpenFailureCode(const PlatformRules& rules, HostFault fault, OpenMode mode);
+
+// The text conventions DOS and OS/2 share: CR LF written, CR alone ending a
+// line read, 8.3 names joined with a backslash, CP437 on the screen, and
+// status 0 at every end the program reaches itself.
+constexpr void SetDosTextConventions(PlatformRules& rules) {
+  rules.command_tail_upper_case = true;
+  rules.empty_argument_names_no_directory = false;
+  rules.long_options = false;
+  rules.line_end = "\r\n";
+  rules.line_feed_ends_line = false;
+  rules.name_scheme = NameScheme::kDos83;
+  rules.join_separator = '\\';
+  rules.trailing_separators = "\\";
+  rules.root_keeps_separator = false;
+  rules.include_lines_name_host_paths = false;
+  rules.screen_text = ScreenText::kCp437;
+  for (int& status : rules.exit_status) status = 0;
+}
 
 }  // namespace korvelin

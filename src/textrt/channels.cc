@@ -127,27 +127,30 @@ void Append(int channel, std::string_view bytes) {
 
 // Where OpenAppend starts writing: at the first Ctrl-Z of the last 128 bytes,
 // else at the end. A file opened for writing only cannot be searched: its end.
-HostFault SeekAppendPosition(int handle, bool readable) {
+// The length is the open's; a disk file's handle starts at 0 and reading the
+// tail leaves it at the end, so most appends need no seek of their own.
+HostFault SeekAppendPosition(const HostOpenResult& opened, bool readable) {
   HostFileSystem& fs = ActiveFileSystem();
-  HostSizeResult size = fs.Size(handle);
-  if (size.fault != HostFault::kNone) return size.fault;
-  std::int64_t position = size.size;
-  std::int64_t tail = std::min(size.size, kCtrlZSearchBytes);
+  std::int64_t position = opened.size;
+  std::int64_t now = 0;
+  std::int64_t tail = std::min(opened.size, kCtrlZSearchBytes);
   if (readable && tail > 0) {
-    HostFault fault = fs.Seek(handle, size.size - tail);
+    HostFault fault = fs.Seek(opened.handle, opened.size - tail);
     if (fault != HostFault::kNone) return fault;
     std::string bytes(static_cast<std::size_t>(tail), '\0');
     std::size_t have = 0;
     while (have < bytes.size()) {
-      HostTransferResult got = fs.Read(handle, bytes.data() + have, bytes.size() - have);
+      HostTransferResult got = fs.Read(opened.handle, bytes.data() + have, bytes.size() - have);
       if (got.fault != HostFault::kNone) return got.fault;
       if (got.bytes == 0) break;
       have += got.bytes;
     }
+    now = opened.size - tail + static_cast<std::int64_t>(have);
     std::size_t ctrl_z = bytes.find(static_cast<char>(kCtrlZ));
-    if (ctrl_z < have) position = size.size - tail + static_cast<std::int64_t>(ctrl_z);
+    if (ctrl_z < have) position = opened.size - tail + static_cast<std::int64_t>(ctrl_z);
   }
-  return fs.Seek(handle, position);
+  if (opened.disk_file && now == position) return HostFault::kNone;
+  return fs.Seek(opened.handle, position);
 }
 
 void Open(const Text& name, int channel, OpenMode mode) {
@@ -182,7 +185,7 @@ void Open(const Text& name, int channel, OpenMode mode) {
   }
   if (opened.fault != HostFault::kNone) Raise(OpenFailureCode(rules, opened.fault, mode));
   if (mode == OpenMode::kAppend) {
-    HostFault fault = SeekAppendPosition(opened.handle, readable);
+    HostFault fault = SeekAppendPosition(opened, readable);
     if (fault != HostFault::kNone) {
       fs.Close(opened.handle);
       Raise(OpenFailureCode(rules, fault, mode));
@@ -216,7 +219,8 @@ Text ReadLine(int channel) {
   // the line reaches its limit, 5 when the line passes 32766 bytes.
   std::size_t used = StringSpaceUsed();
   std::size_t space_left = StringSpaceSize() > used ? StringSpaceSize() - used : 0;
-  std::string line;
+  const bool line_feed_ends_line = ActiveRules().line_feed_ends_line;
+  TextBytes line;
   bool after_text_line_feed = false;
   for (;;) {
     int byte = Peek(ch);
@@ -226,6 +230,8 @@ Text ReadLine(int channel) {
       if (Peek(ch) == '\n') ++ch.read_pos;
       break;
     }
+    // The Linux build: a LF ends a line too (CR LF being one line end).
+    if (byte == '\n' && line_feed_ends_line) break;
     // A dropped NUL is as if it had never been there, also for the LF CR rule.
     if (byte == 0) continue;
     std::size_t length = line.size() + 1;
@@ -234,7 +240,7 @@ Text ReadLine(int channel) {
     line += static_cast<char>(byte);
     after_text_line_feed = byte == '\n';
   }
-  return Text(line);
+  return Text(std::move(line));
 }
 
 bool AtEnd(int channel) {
@@ -243,11 +249,11 @@ bool AtEnd(int channel) {
   return EndsFile(Peek(ch));
 }
 
-void WriteText(int channel, const Text& text) { Append(channel, text.bytes()); }
+void WriteText(int channel, const Text& text) { Append(channel, text.view()); }
 
 void WriteLine(int channel, const Text& text) {
-  Append(channel, text.bytes());
-  Append(channel, "\r\n");
+  Append(channel, text.view());
+  Append(channel, ActiveRules().line_end);
 }
 
 void CloseChannel(int channel) {

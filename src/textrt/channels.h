@@ -1,6 +1,7 @@
 // Text files on channels 1 to 255, each with its mode and a 512-byte buffer.
 // Line rules of the BASIC run time: only CR ends a line (an LF after it is
-// consumed), LF alone is text, NUL is dropped, Ctrl-Z ends the file.
+// consumed), LF alone is text, NUL is dropped, Ctrl-Z ends the file. The
+// Linux build reads LF as a line end too and writes LF.
 #pragma once
 
 #include "textrt/text.h"
@@ -24,7 +25,7 @@ Text ReadLine(int channel);
 bool AtEnd(int channel);
 // Appends the bytes to the channel's buffer, no line end.
 void WriteText(int channel, const Text& text);
-// Appends the bytes and CR LF.
+// Appends the bytes and the build's line end (CR LF; LF in the Linux build).
 void WriteLine(int channel, const Text& text);
 // Writes out the buffer and closes the file; a channel that is not open is ignored.
 void CloseChannel(int channel);

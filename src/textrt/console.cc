@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "host/host_process.h"
 #include "host/host_terminal.h"
+#include "platform/platform_rules.h"
 #include "textrt/console_device.h"
 #include "textrt/console_flush.h"
 #include "textrt/redirected_console.h"
 #include "textrt/screen_console.h"
+#include "textrt/screen_text.h"
 
 namespace korvelin {
 
@@ -24,12 +27,20 @@ std::unique_ptr<ConsoleDevice> chosen_device;
 // console's writes never fail.
 void WriteToStandardOutput(std::string_view bytes) { static_cast<void>(WriteStandardOutput(bytes)); }
 
+// The largest screen the console draws: what a terminal can really show. A
+// larger size reported by the terminal is cut to it, so that the screen's
+// size never depends on a value the program does not control.
+constexpr int kMaxScreenColumns = 1000;
+constexpr int kMaxScreenRows = 1000;
+
 // If the cursor is not in column 1 and the item is longer than the columns
 // left (width - column + 1), a line end comes first. Past the last column of
 // a redirected line no column is left, so an empty item still needs none.
+// An item is as long as the cells it takes: its bytes in CP437, its
+// characters (wide ones two) in UTF-8.
 void WriteItem(ConsoleDevice& device, std::string_view item) {
   int columns_left = std::max(device.Width() - device.Column() + 1, 0);
-  if (device.Column() != 1 && static_cast<int>(item.size()) > columns_left) device.LineEnd();
+  if (device.Column() != 1 && ScreenColumns(ActiveRules().screen_text, item) > columns_left) device.LineEnd();
   device.Write(item);
 }
 
@@ -38,12 +49,14 @@ void WriteItem(ConsoleDevice& device, std::string_view item) {
 ConsoleDevice& ActiveConsoleDevice() {
   if (set_device != nullptr) return *set_device;
   if (!chosen_device) {
+    const PlatformRules& rules = ActiveRules();
     if (StandardOutputIsTerminal()) {
       TerminalSize size = HostTerminalSize();
-      chosen_device =
-          std::make_unique<ScreenConsole>(size.columns, size.rows, HostLocaleIsUtf8(), WriteToStandardOutput);
+      chosen_device = std::make_unique<ScreenConsole>(std::min(size.columns, kMaxScreenColumns),
+                                                      std::min(size.rows, kMaxScreenRows), HostLocaleIsUtf8(),
+                                                      WriteToStandardOutput, rules.screen_text);
     } else {
-      chosen_device = std::make_unique<RedirectedConsole>(WriteToStandardOutput);
+      chosen_device = std::make_unique<RedirectedConsole>(WriteToStandardOutput, rules.line_end, rules.screen_text);
     }
   }
   return *chosen_device;
@@ -59,17 +72,25 @@ void FlushConsole() {
   }
 }
 
-void WriteText(ConsoleTarget, const Text& text) { WriteItem(ActiveConsoleDevice(), text.bytes()); }
+void WriteText(ConsoleTarget, const Text& text) { WriteItem(ActiveConsoleDevice(), text.view()); }
 
 void WriteLine(ConsoleTarget, const Text& text) {
   ConsoleDevice& device = ActiveConsoleDevice();
-  WriteItem(device, text.bytes());
+  WriteItem(device, text.view());
+  device.LineEnd();
+}
+
+void WriteJoinedLine(ConsoleTarget, const Text& head, const Text& tail) {
+  ConsoleDevice& device = ActiveConsoleDevice();
+  std::string item(head.view());
+  item += tail.view();
+  WriteItem(device, item);
   device.LineEnd();
 }
 
 void WriteNumberLine(std::int32_t n) {
   ConsoleDevice& device = ActiveConsoleDevice();
-  WriteItem(device, Concat(NumberText(n), " ").bytes());
+  WriteItem(device, Concat(NumberText(n), " ").view());
   device.LineEnd();
 }
 

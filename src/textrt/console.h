@@ -19,6 +19,9 @@ inline constexpr ConsoleTarget kConsole{};
 void WriteText(ConsoleTarget, const Text& text);
 // WriteText, then a line end.
 void WriteLine(ConsoleTarget, const Text& text);
+// head followed by tail as one item, then a line end: the line WriteLine of
+// Concat(head, tail) writes, also where the two are longer than one text.
+void WriteJoinedLine(ConsoleTarget, const Text& head, const Text& tail);
 // NumberText(n) and one blank as one item, then a line end: " 62 ".
 void WriteNumberLine(std::int32_t n);
 // Blanks the text window and homes the cursor; writes nothing when redirected.

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "host/host_process.h"
+#include "platform/platform_rules.h"
+#include "textrt/host_path_names.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
@@ -81,11 +83,12 @@ std::string CurrentDirectoryPath() {
 }  // namespace
 
 CompletedName CompleteFileName(const Text& name, NameUse use) {
-  const std::string& bytes = name.bytes();
+  const std::string_view bytes = name.view();
   if (bytes.empty()) Raise(use == NameUse::kOpen ? kBadFileNameOrNumber : kFileNotFound);
+  if (ActiveRules().name_scheme == NameScheme::kHostPath) return CompleteHostPath(name);
 
   CompletedName result;
-  std::string rest = bytes;
+  std::string rest(bytes);
   if (bytes.size() >= 2 && IsLetter(static_cast<unsigned char>(bytes[0])) && bytes[1] == ':') {
     result.host.drive = static_cast<char>(Upper(static_cast<unsigned char>(bytes[0])));
     rest = bytes.substr(2);

@@ -27,9 +27,10 @@ struct CompletedName {
 
 inline constexpr int kMaxCompletedNameLength = 129;
 
-// Completes and checks name: an empty name raises 52 on open and 53 on
-// delete, a drive that does not exist or an unreadable current directory 68,
-// every refused name 64.
+// Completes and checks name by the build's name scheme (the DOS rules
+// above, or the host's own paths in the Linux build): an empty name raises
+// 52 on open and 53 on delete, a drive that does not exist or an unreadable
+// current directory 68, every refused name 64.
 CompletedName CompleteFileName(const Text& name, NameUse use);
 
 }  // namespace korvelin

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_process.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
@@ -17,9 +18,9 @@ class FileNamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(getcwd(saved_, sizeof saved_), nullptr);
-    ASSERT_EQ(chdir("/"), 0);
+    ASSERT_TRUE(HostChangeDirectory("/"));
   }
-  void TearDown() override { ASSERT_EQ(chdir(saved_), 0); }
+  void TearDown() override { ASSERT_TRUE(HostChangeDirectory(saved_)); }
 
   static int CodeOf(const std::string& name, NameUse use) {
     try {
@@ -66,7 +67,7 @@ TEST_F(FileNamesTest, AcceptedNamesAndTheirCompletedForm) {
 }
 
 TEST_F(FileNamesTest, RelativeNamesFollowTheWorkingDirectory) {
-  ASSERT_EQ(chdir("/usr/lib"), 0);
+  ASSERT_TRUE(HostChangeDirectory("/usr/lib"));
   EXPECT_EQ(CompleteFileName(Text("x\\y.ctl"), NameUse::kOpen).full, "C:\\USR\\LIB\\X\\Y.CTL");
   EXPECT_EQ(CompleteFileName(Text("..\\..\\etc"), NameUse::kOpen).full, "C:\\ETC");
   EXPECT_EQ(CompleteFileName(Text("\\etc"), NameUse::kOpen).full, "C:\\ETC");

@@ -34,29 +34,35 @@ Text CommandTail() {
   tail = start == std::string::npos ? std::string() : tail.substr(start);
   std::size_t cr = tail.find('\r');
   if (cr != std::string::npos) tail.resize(cr);
-  return UCase(Text(tail));
+  Text result(tail);
+  return ActiveRules().command_tail_upper_case ? UCase(result) : result;
 }
 
+bool CommandArgumentGiven() { return !command_arguments.empty(); }
+
 // Drive C: is the host's root; the working directory below it is given with
-// backslashes, upper-cased where the build's rules say so (DOS).
+// backslashes, upper-cased where the build's rules say so (DOS), or as the
+// host's own path (Linux).
 Text CurrentDir() {
   std::string cwd = HostWorkingDirectory();
   if (cwd.empty() || cwd[0] != '/') Raise(kDeviceUnavailable);
+  const CurrentDirForm form = ActiveRules().current_dir_form;
+  if (form == CurrentDirForm::kHostPath) return Text(cwd);
   std::string dos = "C:\\";
   for (std::size_t i = 1; i < cwd.size(); ++i) dos += cwd[i] == '/' ? '\\' : cwd[i];
   while (dos.size() > 3 && dos.back() == '\\') dos.pop_back();
   Text result(dos);
-  return ActiveRules().current_dir_upper_case ? UCase(result) : result;
+  return form == CurrentDirForm::kDosUpperCase ? UCase(result) : result;
 }
 
-void EndProgram() {
+void EndProgram(ProgramEnd end) {
   try {
     CloseAllChannels();
   } catch (const RunError& failure) {
     ReportUntrappedFailure(failure.code());
   }
   FlushConsole();
-  HostExit(0);
+  HostExit(ActiveRules().exit_status[static_cast<int>(end)]);
 }
 
 }  // namespace korvelin

@@ -2,6 +2,7 @@
 // directory, and its end.
 #pragma once
 
+#include "platform/platform_rules.h"
 #include "textrt/text.h"
 
 namespace korvelin {
@@ -9,14 +10,19 @@ namespace korvelin {
 // Records the arguments the host started the process with (argv without argv[0]).
 void SetCommandArguments(int argc, const char* const* argv);
 // The command tail: the arguments joined with single blanks, leading blanks
-// skipped, cut at the first CR, a-z upper-cased; trailing blanks and tabs kept.
+// skipped, cut at the first CR, a-z upper-cased where the build's rules say
+// so; trailing blanks and tabs kept.
 Text CommandTail();
-// The current drive and directory, "C:\" at the root, "C:\BBS\MAX" below it;
-// 68 when the current directory cannot be read.
+// Whether the host passed at least one argument, empty ones included.
+bool CommandArgumentGiven();
+// The current drive and directory, "C:\" at the root, "C:\BBS\MAX" below it
+// (the host path "/bbs/max" in the Linux build); 68 when the current
+// directory cannot be read.
 Text CurrentDir();
-// Writes out and closes every open channel and ends the process with status 0.
+// Writes out and closes every open channel and ends the process with the
+// build's status for that end (0 in the DOS and OS/2 builds at every end).
 // A write failure there cannot reach the trap any more: it is reported as an
 // untrapped failure and the process ends with the build's failure status.
-[[noreturn]] void EndProgram();
+[[noreturn]] void EndProgram(ProgramEnd end = ProgramEnd::kCompleted);
 
 }  // namespace korvelin

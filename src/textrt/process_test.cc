@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_process.h"
 #include "platform/platform_rules.h"
 #include "support/temp_dir.h"
 
@@ -31,14 +32,14 @@ TEST(CommandTail, JoinsSkipsLeadingBlanksAndUpperCases) {
 class CurrentDirTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(getcwd(saved_, sizeof saved_), nullptr); }
-  void TearDown() override { ASSERT_EQ(chdir(saved_), 0); }
+  void TearDown() override { ASSERT_TRUE(HostChangeDirectory(saved_)); }
   char saved_[4096];
 };
 
 TEST_F(CurrentDirTest, DriveCIsTheHostRootAndTheCaseFollowsTheBuild) {
   ::korvelin::testing::TempDir dir;
   dir.MakeDir("Mixed/Sub");
-  ASSERT_EQ(chdir(dir.Sub("Mixed/Sub").c_str()), 0);
+  ASSERT_TRUE(HostChangeDirectory(dir.Sub("Mixed/Sub")));
   std::string host_form = ::korvelin::testing::DosPath(dir.Sub("Mixed/Sub"));
   std::string upper = host_form;
   for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
@@ -48,7 +49,7 @@ TEST_F(CurrentDirTest, DriveCIsTheHostRootAndTheCaseFollowsTheBuild) {
   SetActiveRules(Os2Rules());
   EXPECT_EQ(CurrentDir().bytes(), host_form);
 
-  ASSERT_EQ(chdir("/"), 0);
+  ASSERT_TRUE(HostChangeDirectory("/"));
   EXPECT_EQ(CurrentDir().bytes(), "C:\\");
   SetActiveRules(DosRules());
   EXPECT_EQ(CurrentDir().bytes(), "C:\\");

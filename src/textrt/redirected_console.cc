@@ -5,35 +5,42 @@
 
 #include <utility>
 
+#include "textrt/screen_text.h"
+
 namespace korvelin {
 
 namespace {
 // Bytes are gathered and handed on in blocks; a flush makes them complete.
 constexpr std::size_t kBufferBytes = 4096;
-constexpr char kLineEnd[] = "\r\n";
 }  // namespace
 
-RedirectedConsole::RedirectedConsole(std::function<void(std::string_view)> sink) : sink_(std::move(sink)) {}
+RedirectedConsole::RedirectedConsole(std::function<void(std::string_view)> sink, std::string_view line_end,
+                                     ScreenText text)
+    : sink_(std::move(sink)), line_end_(line_end), text_(text) {}
 
 void RedirectedConsole::Write(std::string_view bytes) {
   std::size_t run_start = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
     char byte = bytes[i];
     if (byte == '\r' || byte == '\n') {
       Put(bytes.substr(run_start, i - run_start));
       LineEnd();
-      run_start = i + 1;
+      run_start = ++i;
     } else if (byte == '\t') {
       column_ = (column_ - 1) / 8 * 8 + 9;
+      ++i;
     } else {
-      ++column_;
+      ScreenChar next = FirstScreenChar(text_, bytes.substr(i));
+      column_ += next.columns;
+      i += next.bytes;
     }
   }
   Put(bytes.substr(run_start));
 }
 
 void RedirectedConsole::LineEnd() {
-  Put(kLineEnd);
+  Put(line_end_);
   column_ = 1;
 }
 

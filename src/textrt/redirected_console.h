@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform_rules.h"
 #include "textrt/console_device.h"
 
 namespace korvelin {
@@ -15,18 +16,21 @@ class RedirectedConsole : public ConsoleDevice {
  public:
   static constexpr int kWidth = 80;
 
-  // Writes through sink (standard output in the program, a string in tests).
-  explicit RedirectedConsole(std::function<void(std::string_view)> sink);
+  // Writes through sink (standard output in the program, a string in tests),
+  // with line_end for every line end and the columns counted as text says.
+  explicit RedirectedConsole(std::function<void(std::string_view)> sink, std::string_view line_end = "\r\n",
+                             ScreenText text = ScreenText::kCp437);
 
   // 80, whatever the output is.
   int Width() const override { return kWidth; }
   // The counted column: it goes on past 80, since nothing wraps a redirected
   // line but the wrap rule's own line end before the next non-empty item.
   int Column() const override { return column_; }
-  // Every byte unchanged except CR and LF, each written as CR LF. A tab counts
-  // to the next multiple of 8 plus 1, a line end to 1, every other byte 1.
+  // Every byte unchanged except CR and LF, each written as the line end. A
+  // tab counts to the next multiple of 8 plus 1, a line end to 1, every other
+  // character its cells (a byte in CP437).
   void Write(std::string_view bytes) override;
-  // CR LF; the column to 1.
+  // The line end (CR LF; LF in the Linux build); the column to 1.
   void LineEnd() override;
   // Writes nothing and leaves the counted column as it is, since no byte is written.
   void Clear() override {}
@@ -37,6 +41,8 @@ class RedirectedConsole : public ConsoleDevice {
   void Put(std::string_view bytes);
 
   std::function<void(std::string_view)> sink_;
+  std::string line_end_;
+  ScreenText text_;
   std::string buffer_;
   int column_ = 1;
 };

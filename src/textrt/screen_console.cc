@@ -9,8 +9,9 @@
 
 namespace korvelin {
 
-ScreenConsole::ScreenConsole(int width, int height, bool utf8, std::function<void(std::string_view)> sink)
-    : model_(width, height), renderer_(utf8), sink_(std::move(sink)) {}
+ScreenConsole::ScreenConsole(int width, int height, bool utf8, std::function<void(std::string_view)> sink,
+                             ScreenText text)
+    : model_(width, height, text), renderer_(utf8), sink_(std::move(sink)) {}
 
 void ScreenConsole::Write(std::string_view bytes) {
   while (!bytes.empty()) {

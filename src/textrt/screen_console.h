@@ -1,4 +1,4 @@
-// The console on a terminal: a ScreenModel of the DOS or OS/2 text screen,
+// The console on a terminal: a ScreenModel of the text screen,
 // drawn on the terminal by a ScreenRenderer in few large writes.
 #pragma once
 
@@ -12,8 +12,10 @@ namespace korvelin {
 
 class ScreenConsole : public ConsoleDevice {
  public:
-  // A screen of width x height read once at start; terminal bytes go to sink.
-  ScreenConsole(int width, int height, bool utf8, std::function<void(std::string_view)> sink);
+  // A screen of width x height read once at start, for texts of the given
+  // kind; terminal bytes go to sink.
+  ScreenConsole(int width, int height, bool utf8, std::function<void(std::string_view)> sink,
+                ScreenText text = ScreenText::kCp437);
 
   int Width() const override { return model_.width(); }
   int Column() const override { return model_.column(); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "textrt/cp437.h"
+#include "textrt/screen_text.h"
 
 namespace korvelin {
 
@@ -22,7 +23,7 @@ constexpr unsigned char kCursorLeft = 0x1D;
 constexpr unsigned char kCursorUp = 0x1E;
 constexpr unsigned char kCursorDown = 0x1F;
 
-bool IsBlank(unsigned char byte) { return byte == ' ' || byte == 0x00; }
+bool IsBlank(char32_t cell) { return cell == U' ' || cell == 0; }
 
 void AppendPosition(std::string& out, int row, int column) {
   out += "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
@@ -30,17 +31,42 @@ void AppendPosition(std::string& out, int row, int column) {
 
 }  // namespace
 
-ScreenModel::ScreenModel(int width, int height)
+ScreenModel::ScreenModel(int width, int height, ScreenText text)
     : width_(std::max(width, 1)),
       height_(std::max(height, 2)),
-      cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_ - 1), ' ') {}
+      text_(text),
+      cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_ - 1), U' ') {}
 
-std::string_view ScreenModel::Row(int row) const {
-  return std::string_view(cells_).substr(static_cast<std::size_t>(row - 1) * width_, width_);
+std::u32string_view ScreenModel::RowCells(int row) const {
+  return std::u32string_view(cells_).substr(static_cast<std::size_t>(row - 1) * width_, width_);
+}
+
+std::string ScreenModel::Row(int row) const {
+  std::string text;
+  for (char32_t cell : RowCells(row)) {
+    if (text_ == ScreenText::kCp437) {
+      text += static_cast<char>(cell);
+    } else if (cell != kWideTail) {
+      AppendUtf8(text, cell);
+    }
+  }
+  return text;
+}
+
+char32_t& ScreenModel::Cell(int row, int column) {
+  return cells_[static_cast<std::size_t>(row - 1) * width_ + (column - 1)];
 }
 
 void ScreenModel::Write(std::string_view bytes) {
-  for (char byte : bytes) Put(static_cast<unsigned char>(byte));
+  if (text_ == ScreenText::kCp437) {
+    for (char byte : bytes) Put(static_cast<unsigned char>(byte));
+    return;
+  }
+  while (!bytes.empty()) {
+    ScreenChar next = FirstScreenChar(text_, bytes);
+    PutGlyph(next.code, next.columns);
+    bytes.remove_prefix(next.bytes);
+  }
 }
 
 void ScreenModel::Put(unsigned char byte) {
@@ -79,12 +105,23 @@ void ScreenModel::Put(unsigned char byte) {
       row_ = std::min(row_ + 1, window_rows());
       return;
     default:
-      cells_[static_cast<std::size_t>(row_ - 1) * width_ + (column_ - 1)] = static_cast<char>(byte);
-      if (column_ == width_) {
-        LineEnd();
-      } else {
-        ++column_;
-      }
+      PutGlyph(byte, 1);
+  }
+}
+
+// A glyph at the cursor; the cursor moves behind it, to the next row after
+// the last column. A wide character never splits: at the last column it
+// starts the next row. (Only UTF-8 text has wide characters, and it has no
+// controls to move the cursor back over one.)
+void ScreenModel::PutGlyph(char32_t code, int columns) {
+  if (columns > width_) columns = 1;
+  if (column_ + columns - 1 > width_) LineEnd();
+  Cell(row_, column_) = code;
+  if (columns == 2) Cell(row_, column_ + 1) = kWideTail;
+  if (column_ + columns - 1 == width_) {
+    LineEnd();
+  } else {
+    column_ += columns;
   }
 }
 
@@ -95,11 +132,11 @@ void ScreenModel::LineEnd() {
     return;
   }
   cells_.erase(0, width_);
-  cells_.append(width_, ' ');
+  cells_.append(width_, U' ');
 }
 
 void ScreenModel::Clear() {
-  std::fill(cells_.begin(), cells_.end(), ' ');
+  std::fill(cells_.begin(), cells_.end(), U' ');
   row_ = 1;
   column_ = 1;
 }
@@ -110,7 +147,7 @@ std::string ScreenRenderer::Render(const ScreenModel& model) {
   if (!started_) {
     // What the terminal showed before the program is unknown: the window's
     // rows are erased once; the bottom row stays as it was.
-    shown_.assign(static_cast<std::size_t>(width) * model.window_rows(), ' ');
+    shown_.assign(static_cast<std::size_t>(width) * model.window_rows(), U' ');
     for (int row = 1; row <= model.window_rows(); ++row) {
       AppendPosition(out, row, 1);
       out += "\x1b[2K";
@@ -118,16 +155,20 @@ std::string ScreenRenderer::Render(const ScreenModel& model) {
     started_ = true;
   }
   for (int row = 1; row <= model.window_rows(); ++row) {
-    std::string_view wanted = model.Row(row);
-    std::string_view shown = std::string_view(shown_).substr(static_cast<std::size_t>(row - 1) * width, width);
+    std::u32string_view wanted = model.RowCells(row);
+    std::u32string_view shown = std::u32string_view(shown_).substr(static_cast<std::size_t>(row - 1) * width, width);
     int first = 0;
     while (first < width && wanted[first] == shown[first]) ++first;
     if (first == width) continue;
     int last = width - 1;
     while (wanted[last] == shown[last]) --last;
-    std::string_view changed = wanted.substr(first, last - first + 1);
+    // A wide character is drawn whole: from its first cell, with its second.
+    auto tail_at = [&](int i) { return wanted[i] == ScreenModel::kWideTail || shown[i] == ScreenModel::kWideTail; };
+    if (first > 0 && tail_at(first)) --first;
+    if (last + 1 < width && tail_at(last + 1)) ++last;
+    std::u32string_view changed = wanted.substr(first, last - first + 1);
     AppendPosition(out, row, first + 1);
-    for (char byte : changed) AppendGlyph(out, static_cast<unsigned char>(byte));
+    for (char32_t cell : changed) AppendGlyph(out, model.text(), cell);
     shown_.replace(static_cast<std::size_t>(row - 1) * width + first, changed.size(), changed);
   }
   AppendPosition(out, model.row(), model.column());
@@ -138,17 +179,28 @@ std::string ScreenRenderer::Finish(const ScreenModel& model) {
   std::string out = Render(model);
   int last_written = 0;
   for (int row = 1; row <= model.window_rows(); ++row) {
-    std::string_view cells = model.Row(row);
-    if (!std::all_of(cells.begin(), cells.end(), [](char c) { return IsBlank(static_cast<unsigned char>(c)); })) {
-      last_written = row;
-    }
+    std::u32string_view cells = model.RowCells(row);
+    if (!std::all_of(cells.begin(), cells.end(), [](char32_t c) { return IsBlank(c); })) last_written = row;
   }
   int cursor_line = model.column() > 1 ? model.row() + 1 : model.row();
   AppendPosition(out, std::max(cursor_line, last_written + 1), 1);
   return out;
 }
 
-void ScreenRenderer::AppendGlyph(std::string& out, unsigned char byte) const {
+void ScreenRenderer::AppendGlyph(std::string& out, ScreenText text, char32_t cell) const {
+  if (text == ScreenText::kUtf8) {
+    // The model holds no controls; a terminal without UTF-8 gets ASCII only,
+    // and the second cell of a wide character's "?" as a blank.
+    if (cell == ScreenModel::kWideTail) {
+      if (!utf8_) out += ' ';
+    } else if (utf8_ || cell < 0x80) {
+      AppendUtf8(out, cell);
+    } else {
+      out += '?';
+    }
+    return;
+  }
+  unsigned char byte = static_cast<unsigned char>(cell);
   if (utf8_) {
     out += Cp437Utf8(byte);
   } else if (byte == 0x00) {

@@ -1,18 +1,23 @@
 // The text screen as the DOS or OS/2 program sees it: a text window of cells
 // holding code-page-437 bytes (every row of the screen but the bottom one),
-// the run time's own cursor, and the control bytes of the BASIC console.
+// the run time's own cursor, and the control bytes of the BASIC console. The
+// Linux build's screen holds UTF-8 characters instead, one or two cells each,
+// and has no control bytes: what could act on a terminal is a "?".
 // ScreenRenderer turns the window into terminal output.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "platform/platform_rules.h"
+
 namespace korvelin {
 
 class ScreenModel {
  public:
-  // A blank window on a screen of width columns and height rows (at least 1 and 2).
-  ScreenModel(int width, int height);
+  // A blank window on a screen of width columns and height rows (at least 1
+  // and 2), for texts of the given kind.
+  ScreenModel(int width, int height, ScreenText text = ScreenText::kCp437);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -21,14 +26,22 @@ class ScreenModel {
   // The cursor, row and column from 1, always inside the window.
   int row() const { return row_; }
   int column() const { return column_; }
-  // The bytes of one window row (1-based), width bytes.
-  std::string_view Row(int row) const;
+  ScreenText text() const { return text_; }
+  // The text of one window row (1-based): width CP437 bytes, or the UTF-8
+  // of its characters.
+  std::string Row(int row) const;
+  // The cells of one window row: a CP437 byte or a code point each; the
+  // second cell of a wide character holds kWideTail.
+  std::u32string_view RowCells(int row) const;
+  static constexpr char32_t kWideTail = 0xFFFFFFFF;
   // How many 07 bytes have been written.
   int beeps() const { return beeps_; }
 
   // Writes bytes at the cursor: 07 beeps; 09 to the next tab stop (every 8
   // columns); 0A and 0D start a new line; 0B homes; 0C clears the window;
-  // 1C to 1F move right, left, up, down; every other byte is a glyph.
+  // 1C to 1F move right, left, up, down; every other byte is a glyph. UTF-8
+  // text: every character a glyph; a wide one that does not fit in the row
+  // goes to the next.
   void Write(std::string_view bytes);
   // Column 1 of the next row; at the bottom of the window the window scrolls.
   void LineEnd();
@@ -37,10 +50,13 @@ class ScreenModel {
 
  private:
   void Put(unsigned char byte);
+  void PutGlyph(char32_t code, int columns);
+  char32_t& Cell(int row, int column);
 
   int width_;
   int height_;
-  std::string cells_;  // window_rows() rows of width_ bytes
+  ScreenText text_;
+  std::u32string cells_;  // window_rows() rows of width_ cells
   int row_ = 1;
   int column_ = 1;
   int beeps_ = 0;
@@ -51,7 +67,8 @@ class ScreenModel {
 class ScreenRenderer {
  public:
   // utf8: glyphs as UTF-8; otherwise the code-page-437 bytes themselves,
-  // with "?" for those an eight-bit terminal would take as controls.
+  // with "?" for those an eight-bit terminal would take as controls (and for
+  // every character beyond ASCII of a UTF-8 screen).
   explicit ScreenRenderer(bool utf8) : utf8_(utf8) {}
 
   // The terminal bytes for every window cell that differs from what the
@@ -63,11 +80,11 @@ class ScreenRenderer {
   std::string Finish(const ScreenModel& model);
 
  private:
-  void AppendGlyph(std::string& out, unsigned char byte) const;
+  void AppendGlyph(std::string& out, ScreenText text, char32_t cell) const;
 
   bool utf8_;
   bool started_ = false;
-  std::string shown_;  // the window's cells as the terminal shows them
+  std::u32string shown_;  // the window's cells as the terminal shows them
 };
 
 }  // namespace korvelin

@@ -9,16 +9,26 @@ namespace korvelin {
 
 // A text charges its bytes while it lives; the descriptors of texts held in
 // tables are charged by the tables (growable_table.h).
+// The bytes are charged before they are stored, and given back if the host
+// has no room for them, so that a failed text leaves the space as it was.
 Text::Text(std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(kMaxTextLength)) Raise(kIllegalFunctionCall);
   ChargeStringSpace(bytes.size());
-  bytes_.assign(bytes.data(), bytes.size());
+  try {
+    bytes_.assign(bytes.data(), bytes.size());
+  } catch (...) {
+    ReleaseStringSpace(bytes.size());
+    throw;
+  }
 }
 
-Text::Text(const Text& other) {
-  ChargeStringSpace(other.bytes_.size());
-  bytes_ = other.bytes_;
+Text::Text(TextBytes&& bytes) {
+  if (bytes.size() > static_cast<std::size_t>(kMaxTextLength)) Raise(kIllegalFunctionCall);
+  ChargeStringSpace(bytes.size());
+  bytes_ = std::move(bytes);
 }
+
+Text::Text(const Text& other) : Text(other.view()) {}
 
 // A move hands the charged bytes over; the moved-from text is left empty.
 Text::Text(Text&& other) noexcept : bytes_(std::move(other.bytes_)) { other.bytes_.clear(); }
@@ -28,7 +38,12 @@ Text& Text::operator=(const Text& other) {
   std::size_t old_length = bytes_.size();
   std::size_t new_length = other.bytes_.size();
   if (new_length > old_length) ChargeStringSpace(new_length - old_length);
-  bytes_ = other.bytes_;
+  try {
+    bytes_ = other.bytes_;
+  } catch (...) {
+    if (new_length > old_length) ReleaseStringSpace(new_length - old_length);
+    throw;
+  }
   if (new_length < old_length) ReleaseStringSpace(old_length - new_length);
   return *this;
 }
@@ -47,59 +62,59 @@ int Len(const Text& s) { return s.length(); }
 
 Text Concat(const Text& a, const Text& b) {
   if (a.length() + b.length() > kMaxTextLength) Raise(kIllegalFunctionCall);
-  std::string joined;
-  joined.reserve(a.bytes().size() + b.bytes().size());
-  joined += a.bytes();
-  joined += b.bytes();
-  return Text(joined);
+  TextBytes joined;
+  joined.reserve(a.view().size() + b.view().size());
+  joined += a.view();
+  joined += b.view();
+  return Text(std::move(joined));
 }
 
-bool Equal(const Text& a, const Text& b) { return a.bytes() == b.bytes(); }
+bool Equal(const Text& a, const Text& b) { return a.view() == b.view(); }
 
 Text UCase(const Text& s) {
-  std::string out = s.bytes();
+  TextBytes out(s.view());
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
   }
-  return Text(out);
+  return Text(std::move(out));
 }
 
 Text LTrim(const Text& s) {
   std::size_t first = 0;
-  while (first < s.bytes().size() && s.bytes()[first] == ' ') ++first;
-  return Text(std::string_view(s.bytes()).substr(first));
+  while (first < s.view().size() && s.view()[first] == ' ') ++first;
+  return Text(s.view().substr(first));
 }
 
 Text RTrim(const Text& s) {
-  std::size_t end = s.bytes().size();
-  while (end > 0 && s.bytes()[end - 1] == ' ') --end;
-  return Text(std::string_view(s.bytes()).substr(0, end));
+  std::size_t end = s.view().size();
+  while (end > 0 && s.view()[end - 1] == ' ') --end;
+  return Text(s.view().substr(0, end));
 }
 
 Text Left(const Text& s, int n) {
   if (n < 0) Raise(kIllegalFunctionCall);
   if (n >= s.length()) return s;
-  return Text(std::string_view(s.bytes()).substr(0, static_cast<std::size_t>(n)));
+  return Text(s.view().substr(0, static_cast<std::size_t>(n)));
 }
 
 Text Right(const Text& s, int n) {
   if (n < 0) Raise(kIllegalFunctionCall);
   if (n >= s.length()) return s;
-  return Text(std::string_view(s.bytes()).substr(static_cast<std::size_t>(s.length() - n)));
+  return Text(s.view().substr(static_cast<std::size_t>(s.length() - n)));
 }
 
 Text Mid(const Text& s, int start, int n) {
   if (n < 0) Raise(kIllegalFunctionCall);
   if (start < 1) Raise(kIllegalFunctionCall);
   if (start > s.length()) return Text();
-  return Text(std::string_view(s.bytes()).substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n)));
+  return Text(s.view().substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n)));
 }
 
 int InStr(const Text& s, const Text& p) {
   if (s.length() == 0) return 0;
   if (p.length() == 0) return 1;
-  std::size_t found = s.bytes().find(p.bytes());
-  return found == std::string::npos ? 0 : static_cast<int>(found) + 1;
+  std::size_t found = s.view().find(p.view());
+  return found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
 }
 
 Text Chr(int code) {
@@ -123,7 +138,7 @@ void ReplaceAt(Text& target, int start, int n, const Text& r) {
   int m = n;
   if (r.length() < m) m = r.length();
   if (target.length() - start + 1 < m) m = target.length() - start + 1;
-  for (int i = 0; i < m; ++i) target.bytes_[static_cast<std::size_t>(start - 1 + i)] = r.bytes()[static_cast<std::size_t>(i)];
+  for (int i = 0; i < m; ++i) target.bytes_[static_cast<std::size_t>(start - 1 + i)] = r.view()[static_cast<std::size_t>(i)];
 }
 
 }  // namespace korvelin

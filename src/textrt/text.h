@@ -1,6 +1,7 @@
 // Text: a byte string of 0 to 32767 bytes in code page 437, positions from 1,
 // with value semantics. Every byte a Text holds is charged to the one string
-// space of the program (string_space.h); a Text that cannot be stored raises 14.
+// space of the program (string_space.h) and stored in the run time's memory
+// (run_time_memory.h); a Text that cannot be stored raises 14.
 //
 // The operations reproduce the BASIC run time's edge behaviour exactly: trims
 // remove 0x20 only, UCase changes only a-z, a search in an empty text finds
@@ -10,6 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "textrt/run_time_memory.h"
 
 namespace korvelin {
 
@@ -21,6 +24,8 @@ class Text {
   // From bytes; raises 5 past 32767 bytes, 14 when the string space is used up.
   Text(std::string_view bytes);  // NOLINT(google-explicit-constructor): literals read as texts
   Text(const char* bytes) : Text(std::string_view(bytes)) {}  // NOLINT
+  // Takes over bytes built in the run time's memory; raises as above.
+  explicit Text(TextBytes&& bytes);
   Text(const Text& other);
   Text(Text&& other) noexcept;
   Text& operator=(const Text& other);
@@ -28,14 +33,16 @@ class Text {
   ~Text();
 
   // The bytes as held; never longer than 32767.
-  const std::string& bytes() const { return bytes_; }
+  std::string_view view() const { return bytes_; }
+  // A copy of the bytes as a standard string.
+  std::string bytes() const { return std::string(bytes_.data(), bytes_.size()); }
   int length() const { return static_cast<int>(bytes_.size()); }
   // The byte at position pos (1-based); pos must lie within the text.
   unsigned char at(int pos) const { return static_cast<unsigned char>(bytes_[pos - 1]); }
 
  private:
   friend void ReplaceAt(Text& target, int start, int n, const Text& r);
-  std::string bytes_;
+  TextBytes bytes_;
 };
 
 // The number of bytes of s.

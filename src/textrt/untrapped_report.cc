@@ -22,7 +22,8 @@ constexpr const char* kCodeLocation = "0000:0000";
 }  // namespace
 
 std::string UntrappedFailureReport(int code) {
-  std::string report = "\r\n";
+  const std::string line_end = ActiveRules().line_end;
+  std::string report = line_end;
   report += ErrorMessage(code);
   report += " in ";
   report += "line ";
@@ -31,7 +32,7 @@ std::string UntrappedFailureReport(int code) {
   report += "KORVELIN";
   report += " at address ";
   report += kCodeLocation;
-  report += "\r\n";
+  report += line_end;
   return report;
 }
 
@@ -45,9 +46,10 @@ void ReportUntrappedFailure(int code) {
   } catch (const RunError&) {
   }
   if (StandardInputIsTerminal() && StandardOutputIsTerminal()) {
-    WriteStandardOutput("\r\nHit any key to return to system");
+    const std::string line_end = ActiveRules().line_end;
+    WriteStandardOutput(line_end + "Hit any key to return to system");
     WaitForOneKey(ActiveRules().untrapped_pause_ms);
-    WriteStandardOutput("\r\n");
+    WriteStandardOutput(line_end);
   }
   HostExit(ActiveRules().untrapped_exit_status);
 }

@@ -6,7 +6,8 @@
 
 namespace korvelin {
 
-// The report line as the BASIC run time writes it, CR LF before and after:
+// The report line as the BASIC run time writes it, CR LF (LF in the Linux
+// build) before and after:
 // "\r\nDisk full in line No line number in module KORVELIN at address 0000:0000\r\n".
 std::string UntrappedFailureReport(int code);
 

@@ -154,18 +154,33 @@ std::string Glyph(char byte) {
 // longer than the columns left; a glyph in the last column moves the cursor
 // to the next row; once the window (all rows but the bottom one) is full it
 // scrolls; the bottom row keeps what the shell left there.
-std::vector<std::string> ExpectedScreen(const std::vector<Line>& lines, int width, int height) {
+// With utf8 (the Linux build) an item is UTF-8 text of one-cell characters
+// (the fixtures hold no wide ones), and ESC or a C1 control shows as "?".
+std::vector<std::string> ExpectedScreen(const std::vector<Line>& lines, int width, int height, bool utf8 = false) {
   std::vector<std::string> written(1);
   int column = 1;
   auto next_row = [&] {
     written.emplace_back();
     column = 1;
   };
+  auto cells = [utf8](const std::string& item) {
+    std::vector<std::string> glyphs;
+    for (std::size_t i = 0; i < item.size();) {
+      unsigned char lead = static_cast<unsigned char>(item[i]);
+      std::size_t length = !utf8 || lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      std::string glyph = item.substr(i, length);
+      bool control = lead < 0x20 || lead == 0x7F || (lead == 0xC2 && static_cast<unsigned char>(glyph[1]) < 0xA0);
+      glyphs.push_back(!utf8 ? Glyph(item[i]) : control ? "?" : glyph);
+      i += length;
+    }
+    return glyphs;
+  };
   for (const Line& line : lines) {
     for (const std::string& item : line) {
-      if (column != 1 && static_cast<int>(item.size()) > width - column + 1) next_row();
-      for (char byte : item) {
-        written.back() += Glyph(byte);
+      std::vector<std::string> glyphs = cells(item);
+      if (column != 1 && static_cast<int>(glyphs.size()) > width - column + 1) next_row();
+      for (const std::string& glyph : glyphs) {
+        written.back() += glyph;
         if (column == width) {
           next_row();
         } else {
@@ -424,6 +439,35 @@ TEST(Terminal, UntrappedReportWaitsForAKeyThenEndsWithTheFailureStatus) {
       EXPECT_EQ(terminal.Screen(), waiting) << build.name << " " << SizeName(size);
       EXPECT_EQ(terminal.PressCtrlCUntilExit(), 255) << build.name << " " << SizeName(size);
     }
+  }
+}
+
+// The Linux build shows UTF-8 configuration texts as themselves, wrapped by
+// characters, not bytes; an ESC or a C1 control in a description shows as
+// "?" and never reaches the terminal as a control.
+TEST(Terminal, LinuxBuildShowsUtf8TextAsItselfWrappedByCharacters) {
+  TempDir mailbox;
+  const std::string description = "\"Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBCnchen, \xC3\xA4\xC3\xB6\xC3\xBC und "
+                                  "eine Beschreibung, die l\xC3\xA4nger ist als jede Zeile \x1b[31m\xC2\x9B" "2J\"";
+  // 70 characters in 119 bytes: exactly the columns the ORIGIN label leaves
+  // on an 80-column screen, so it stays on the label's row.
+  std::string origin = "Die Testbox in M\xC3\xBCnchen";  // 22 characters
+  for (int i = 0; i < 48; ++i) origin += "\xC3\xA4";
+  const std::string at = mailbox.path();
+  mailbox.WriteFile("korvelin.cfg", "SQUISHCFG " + at + "/squish.cfg\nSQAFIXCFG " + at + "/sqafix.cfg\n" +
+                                        "ECHOCTLPATH " + at + "/ctl/\nUSEMSGAREA tag\nGROUPSTART\nGROUPLETTER A\n" +
+                                        "GROUPACS Normal\nGROUPSTYLE Squish Echo\nGROUPORIGIN " + origin + "\n");
+  mailbox.WriteFile("sqafix.cfg", "EchoArea GER.UMLAUT A " + description + " 2:2476/1\n");
+  mailbox.WriteFile("squish.cfg", "EchoArea GER.UMLAUT /var/spool/ftn/msg/umlaut -$\n");
+  mailbox.MakeDir("ctl");
+  const ProgressArea area{at + "/ctl/A.CTL", "GER_UMLAUT", "Normal", "GER.UMLAUT", description, "Squish Echo",
+                          "/var/spool/ftn/msg/umlaut", origin};
+  for (const Size& size : kSizes) {
+    TerminalSession terminal(size.width, size.height);
+    terminal.Start(KORVELIN_LINUX_EXE, {at}, at);
+    EXPECT_EQ(terminal.WaitForExit(), 0) << SizeName(size);
+    EXPECT_EQ(terminal.Screen(), ExpectedScreen(ProgressScreen(area), size.width, size.height, /*utf8=*/true))
+        << SizeName(size);
   }
 }
 

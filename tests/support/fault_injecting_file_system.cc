@@ -1,5 +1,7 @@
 #include "support/fault_injecting_file_system.h"
 
+#include <string>
+
 namespace korvelin::testing {
 
 void FaultInjectingFileSystem::FailCall(HostCall kind, int n, HostFault fault, bool persistent) {
@@ -66,6 +68,12 @@ HostFault FaultInjectingFileSystem::Delete(const HostFileName& name) {
   HostFault fault = Next(HostCall::kDelete);
   if (fault != HostFault::kNone) return fault;
   return real_.Delete(name);
+}
+
+HostLocateResult FaultInjectingFileSystem::Locate(const HostFileName& name) {
+  HostFault fault = Next(HostCall::kLocate);
+  if (fault != HostFault::kNone) return {fault, false, std::string()};
+  return real_.Locate(name);
 }
 
 }  // namespace korvelin::testing

@@ -12,8 +12,8 @@
 
 namespace korvelin::testing {
 
-enum class HostCall { kDriveExists, kOpen, kRead, kWrite, kSize, kSeek, kTruncate, kClose, kDelete };
-inline constexpr int kHostCallKinds = static_cast<int>(HostCall::kDelete) + 1;
+enum class HostCall { kDriveExists, kOpen, kRead, kWrite, kSize, kSeek, kTruncate, kClose, kDelete, kLocate };
+inline constexpr int kHostCallKinds = static_cast<int>(HostCall::kLocate) + 1;
 
 class FaultInjectingFileSystem final : public HostFileSystem {
  public:
@@ -38,6 +38,7 @@ class FaultInjectingFileSystem final : public HostFileSystem {
   HostFault Truncate(int handle, std::int64_t length) override;
   HostFault Close(int handle) override;
   HostFault Delete(const HostFileName& name) override;
+  HostLocateResult Locate(const HostFileName& name) override;
 
  private:
   struct Plan {

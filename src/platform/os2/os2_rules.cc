@@ -87,7 +87,8 @@ constexpr PlatformRules MakeOs2Rules() {
   rules.retry_append_for_writing_only = true;
   rules.untrapped_exit_status = 65535;
   rules.untrapped_pause_ms = 500;
-  rules.current_dir_upper_case = false;
+  rules.current_dir_form = CurrentDirForm::kDosHostCase;
+  SetDosTextConventions(rules);
   return rules;
 }
 

@@ -1,0 +1,74 @@
+// Host path completion for the Linux build. The completed name's identity
+// (CompletedName::full) is the absolute path with a-z upper-cased, because
+// names that differ only in that case reach the same file, as in every build.
+#include "textrt/host_path_names.h"
+
+#include <string>
+#include <string_view>
+
+#include "host/host_file_system.h"
+#include "host/host_process.h"
+#include "textrt/run_error.h"
+
+namespace korvelin {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string UpperCased(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return out;
+}
+
+}  // namespace
+
+CompletedName CompleteHostPath(const Text& name) {
+  std::string_view rest = name.view();
+  CompletedName result;
+  if (rest.find('\0') != std::string_view::npos) Raise(kBadFileName);
+  std::string path;
+  if (rest.size() >= 2 && IsLetter(rest[0]) && rest[1] == ':') {
+    result.host.drive = UpperCased(rest.substr(0, 1))[0];
+    if (!ActiveFileSystem().DriveExists(result.host.drive)) Raise(kDeviceUnavailable);
+    rest.remove_prefix(2);
+    path = "/";
+  } else if (rest.empty() || !IsSeparator(rest[0])) {
+    path = HostWorkingDirectory();
+    if (path.empty() || path[0] != '/') Raise(kDeviceUnavailable);
+    path += '/';
+  }
+  path += rest;
+
+  std::vector<HostNameComponent>& components = result.host.components;
+  std::size_t pos = 0;
+  while (pos < path.size()) {
+    std::size_t end = pos;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::string_view component(path.data() + pos, end - pos);
+    pos = end + 1;
+    if (component.empty() || component == ".") continue;
+    if (component == "..") {
+      if (!components.empty()) components.pop_back();
+      continue;
+    }
+    if (component.size() > static_cast<std::size_t>(kMaxHostComponentLength)) Raise(kBadFileName);
+    components.push_back({std::string(component), std::string(component)});
+  }
+  if (!components.empty()) components.back().completed = UpperCased(components.back().given);
+
+  result.full = "/";
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (i > 0) result.full += '/';
+    result.full += UpperCased(components[i].given);
+  }
+  if (result.full.size() > static_cast<std::size_t>(kMaxHostPathLength)) Raise(kBadFileName);
+  return result;
+}
+
+}  // namespace korvelin

@@ -1,0 +1,56 @@
+// UTF-8 characters and their widths come from utf8proc, the Unicode tables
+// Debian keeps current, rather than a hand-written table.
+#include "textrt/screen_text.h"
+
+#include <utf8proc.h>
+
+#include <string>
+
+namespace korvelin {
+
+namespace {
+
+constexpr char32_t kNoGlyph = '?';
+
+bool IsControl(utf8proc_int32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
+
+}  // namespace
+
+ScreenChar FirstScreenChar(ScreenText text, std::string_view bytes) {
+  if (text == ScreenText::kCp437) return {static_cast<unsigned char>(bytes[0]), 1, 1};
+  utf8proc_int32_t code = 0;
+  utf8proc_ssize_t length =
+      utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(bytes.data()), static_cast<utf8proc_ssize_t>(bytes.size()), &code);
+  if (length <= 0) return {kNoGlyph, 1, 1};  // an invalid byte stands alone
+  ScreenChar result{static_cast<char32_t>(code), 1, static_cast<std::size_t>(length)};
+  if (IsControl(code)) {
+    result.code = kNoGlyph;
+    return result;
+  }
+  // A character of no width of its own (a combining mark, a format
+  // character) would slip into the cell before it and shift the rest of the
+  // line on the terminal: it takes a cell of its own as "?".
+  int width = utf8proc_charwidth(code);
+  if (width <= 0) result.code = kNoGlyph;
+  result.columns = width >= 2 ? 2 : 1;
+  return result;
+}
+
+int ScreenColumns(ScreenText text, std::string_view bytes) {
+  if (text == ScreenText::kCp437) return static_cast<int>(bytes.size());
+  int columns = 0;
+  while (!bytes.empty()) {
+    ScreenChar next = FirstScreenChar(text, bytes);
+    columns += next.columns;
+    bytes.remove_prefix(next.bytes);
+  }
+  return columns;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  utf8proc_uint8_t encoded[4];
+  utf8proc_ssize_t length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), encoded);
+  out.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(length));
+}
+
+}  // namespace korvelin

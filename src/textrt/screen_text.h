@@ -1,0 +1,27 @@
+// What the bytes of a console text are on the screen: in the DOS and OS/2
+// builds each byte is one code-page-437 cell; in the Linux build the bytes
+// are UTF-8, a character takes one cell or two (a wide one), and what could
+// act on a terminal (an invalid byte, a C0 or C1 control) is a "?".
+#pragma once
+
+#include <string_view>
+
+#include "platform/platform_rules.h"
+
+namespace korvelin {
+
+// One character of a text as the screen shows it.
+struct ScreenChar {
+  char32_t code;      // the CP437 byte, or the Unicode code point ('?' for what has no glyph)
+  int columns;        // cells it takes: 1, or 2 for a wide character
+  std::size_t bytes;  // bytes of the text it stands for
+};
+
+// The first character of bytes (which is not empty).
+ScreenChar FirstScreenChar(ScreenText text, std::string_view bytes);
+// The cells bytes take on a line, for the wrap rule: one a byte in CP437.
+int ScreenColumns(ScreenText text, std::string_view bytes);
+// The UTF-8 encoding of a code point.
+void AppendUtf8(std::string& out, char32_t code);
+
+}  // namespace korvelin
