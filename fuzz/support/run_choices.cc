@@ -1,0 +1,44 @@
+#include "support/run_choices.h"
+
+#include "support/confined_file_system.h"
+#include "support/fuzz_run_time.h"
+#include "support/scratch_directory.h"
+
+namespace korvelin::fuzzing {
+
+namespace {
+
+// Byte values below this turn an option on: rare in text, easy to reach.
+constexpr unsigned kOptionBelow = 8;
+constexpr int kMaxFaultAtCall = 64;
+// The space a tight input may have left: enough for a few lines.
+constexpr std::size_t kMaxTightSpace = 4096;
+
+}  // namespace
+
+RunChoices ConsumeRunChoices(FuzzedDataProvider& input) {
+  RunChoices choices;
+  choices.rules = &RuleSetFor(input.ConsumeIntegral<unsigned char>());
+  if (input.ConsumeIntegral<unsigned char>() < kOptionBelow) {
+    choices.space_left = input.ConsumeIntegralInRange<std::size_t>(0, kMaxTightSpace);
+  }
+  if (input.ConsumeIntegral<unsigned char>() < kOptionBelow) {
+    FaultPlan plan;
+    plan.call = static_cast<testing::HostCall>(input.ConsumeIntegralInRange<int>(0, testing::kHostCallKinds - 1));
+    plan.n = input.ConsumeIntegralInRange<int>(1, kMaxFaultAtCall);
+    plan.fault = static_cast<HostFault>(input.ConsumeIntegralInRange<int>(1, kHostFaultCount - 1));
+    plan.persistent = input.ConsumeBool();
+    choices.fault = plan;
+  }
+  return choices;
+}
+
+HostFileSystem& FuzzFileSystem(const RunChoices& choices) {
+  static ConfinedFileSystem confined(Scratch().host, PosixFileSystem());
+  static testing::FaultInjectingFileSystem faults(confined);
+  faults.Clear();
+  if (choices.fault) faults.FailCall(choices.fault->call, choices.fault->n, choices.fault->fault, choices.fault->persistent);
+  return faults;
+}
+
+}  // namespace korvelin::fuzzing
