@@ -72,15 +72,23 @@ void CheckFinished(const VirtualTerminal& terminal, const ScreenModel& model) {
   }
 }
 
-// The model and the renderer without the console: drawn after every item.
+// Drawn and compared at most this often per run, so that a long input
+// costs no more than a short one.
+constexpr std::size_t kMaxDraws = 16;
+
+// The model and the renderer without the console: drawn after every item,
+// or after every n-th item of a long input.
 void RunModel(const std::vector<Item>& items, WindowSize size, bool utf8) {
   ScreenModel model(size.width, size.height);
   ScreenRenderer renderer(utf8);
   VirtualTerminal terminal(size.width, size.height, utf8);
-  for (const Item& item : items) {
+  const std::size_t draw_every = (items.size() + kMaxDraws - 1) / kMaxDraws;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
     if (item.kind == ItemKind::kClearThenText) model.Clear();
     model.Write(item.bytes);
     if (item.kind == ItemKind::kLine || item.kind == ItemKind::kFlushThenLine) model.LineEnd();
+    if ((i + 1) % draw_every != 0) continue;
     terminal.Apply(renderer.Render(model));
     terminal.CheckShows(model, true);
   }

@@ -23,6 +23,11 @@ void Finding(const std::string& what) {
   std::abort();
 }
 
+void Trace(const std::string& line) {
+  static const bool tracing = std::getenv("KORVELIN_FUZZ_TRACE") != nullptr;
+  if (tracing) std::fprintf(stderr, "trace: %s\n", line.c_str());
+}
+
 InputScope::InputScope(const PlatformRules& rules, HostFileSystem& file_system,
                        std::optional<std::size_t> space_left)
     : space_at_start_(StringSpaceUsed()),
@@ -58,14 +63,17 @@ int RunTrapped(const std::function<void()>& body) {
   int code = 0;
   try {
     body();
+    Trace("ran through");
     return 0;
   } catch (const RunError& trapped) {
     code = trapped.code();
+    Trace("trapped code " + std::to_string(code));
     CheckRunErrorCode(code);
   }
   try {
     CloseAllChannels();
   } catch (const RunError& untrapped) {
+    Trace("closing the channels after the trap: code " + std::to_string(untrapped.code()));
     CheckRunErrorCode(untrapped.code());
   }
   return code;

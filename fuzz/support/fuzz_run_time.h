@@ -30,6 +30,11 @@ const PlatformRules& RuleSetFor(unsigned choice);
 // records as a finding, with the input that caused it.
 [[noreturn]] void Finding(const std::string& what);
 
+// With KORVELIN_FUZZ_TRACE set in the environment, writes the line to
+// standard error: what an input chose and how it ended, for reading a
+// reproducer run on its own.
+void Trace(const std::string& line);
+
 // One input's run time. While it lives: the given rules and file system, a
 // redirected console whose bytes are dropped, no open channel, and a string
 // space of the default size or with space_left bytes left. When it ends,

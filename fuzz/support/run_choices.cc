@@ -1,5 +1,7 @@
 #include "support/run_choices.h"
 
+#include <string>
+
 #include "support/confined_file_system.h"
 #include "support/fuzz_run_time.h"
 #include "support/scratch_directory.h"
@@ -30,6 +32,14 @@ RunChoices ConsumeRunChoices(FuzzedDataProvider& input) {
     plan.persistent = input.ConsumeBool();
     choices.fault = plan;
   }
+  std::string trace = std::string("rules ") + choices.rules->name;
+  if (choices.space_left) trace += ", string space left " + std::to_string(*choices.space_left);
+  if (choices.fault) {
+    trace += ", host call kind " + std::to_string(static_cast<int>(choices.fault->call)) + " number " +
+             std::to_string(choices.fault->n) + (choices.fault->persistent ? " and on" : "") + " fails with fault " +
+             std::to_string(static_cast<int>(choices.fault->fault));
+  }
+  Trace(trace);
   return choices;
 }
 

@@ -31,17 +31,19 @@ std::size_t Utf8Length(unsigned char lead) {
   return 0;
 }
 
-}  // namespace
-
-VirtualTerminal::VirtualTerminal(int width, int height, bool utf8)
-    : width_(width), height_(height), utf8_(utf8), cells_(static_cast<std::size_t>(width) * height, kUnknown) {}
-
-std::string VirtualTerminal::ExpectedGlyph(unsigned char byte) const {
-  if (utf8_) return std::string(Cp437Utf8(byte));
+std::string GlyphFor(unsigned char byte, bool utf8) {
+  if (utf8) return std::string(Cp437Utf8(byte));
   if (byte == 0x00) return " ";
   // Sent raw, these would act as the terminal's own controls.
   if (byte < 0x20 || (byte >= 0x7F && byte <= 0x9F)) return "?";
   return std::string(1, static_cast<char>(byte));
+}
+
+}  // namespace
+
+VirtualTerminal::VirtualTerminal(int width, int height, bool utf8)
+    : width_(width), height_(height), utf8_(utf8), cells_(static_cast<std::size_t>(width) * height, kUnknown) {
+  for (int byte = 0; byte < 256; ++byte) expected_[byte] = GlyphFor(static_cast<unsigned char>(byte), utf8);
 }
 
 void VirtualTerminal::Apply(std::string_view bytes) {

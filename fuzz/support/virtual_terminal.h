@@ -4,6 +4,7 @@
 // one that would make the terminal's autowrap act, is a finding.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,7 @@ class VirtualTerminal {
   // Takes terminal bytes; a chunk may end inside a sequence.
   void Apply(std::string_view bytes);
   // The glyph the terminal must show for a cell of the model.
-  std::string ExpectedGlyph(unsigned char byte) const;
+  const std::string& ExpectedGlyph(unsigned char byte) const { return expected_[byte]; }
   // Every cell of the text window shows the model's byte, and the cursor
   // stands at the model's cursor (when with_cursor); otherwise a finding.
   void CheckShows(const ScreenModel& model, bool with_cursor) const;
@@ -36,6 +37,7 @@ class VirtualTerminal {
   int width_;
   int height_;
   bool utf8_;
+  std::array<std::string, 256> expected_;
   std::vector<std::string> cells_;  // row-major, height_ x width_
   int row_ = 1;
   int column_ = 1;
