@@ -112,9 +112,11 @@ Variant ConsumeVariant(FuzzedDataProvider& input) {
   v.groups = &kGroupSets[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kGroupSets) - 1)];
   v.output_dir_spelling = input.ConsumeIntegralInRange(0, kOutputDirSpellings - 1);
   v.screen_console = input.ConsumeBool();
-  Trace(std::string("UseInclude \"") + v.use_include + "\", UseMsgArea \"" + v.use_msg_area + "\", group set " +
-        std::to_string(v.groups - kGroupSets) + ", output directory spelling " +
-        std::to_string(v.output_dir_spelling) + (v.screen_console ? ", screen console" : ", redirected console"));
+  if (Tracing()) {
+    Trace(std::string("UseInclude \"") + v.use_include + "\", UseMsgArea \"" + v.use_msg_area + "\", group set " +
+          std::to_string(v.groups - kGroupSets) + ", output directory spelling " +
+          std::to_string(v.output_dir_spelling) + (v.screen_console ? ", screen console" : ", redirected console"));
+  }
   return v;
 }
 

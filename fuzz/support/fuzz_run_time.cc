@@ -23,9 +23,13 @@ void Finding(const std::string& what) {
   std::abort();
 }
 
-void Trace(const std::string& line) {
+bool Tracing() {
   static const bool tracing = std::getenv("KORVELIN_FUZZ_TRACE") != nullptr;
-  if (tracing) std::fprintf(stderr, "trace: %s\n", line.c_str());
+  return tracing;
+}
+
+void Trace(const std::string& line) {
+  if (Tracing()) std::fprintf(stderr, "trace: %s\n", line.c_str());
 }
 
 InputScope::InputScope(const PlatformRules& rules, HostFileSystem& file_system,

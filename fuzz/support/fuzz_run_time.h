@@ -30,9 +30,11 @@ const PlatformRules& RuleSetFor(unsigned choice);
 // records as a finding, with the input that caused it.
 [[noreturn]] void Finding(const std::string& what);
 
-// With KORVELIN_FUZZ_TRACE set in the environment, writes the line to
-// standard error: what an input chose and how it ended, for reading a
+// Whether KORVELIN_FUZZ_TRACE is set in the environment: then the targets
+// tell on standard error what an input chose and how it ended, for reading a
 // reproducer run on its own.
+bool Tracing();
+// Writes the line to standard error when Tracing().
 void Trace(const std::string& line);
 
 // One input's run time. While it lives: the given rules and file system, a
@@ -50,8 +52,6 @@ class InputScope {
 
   // Sets another console device for the rest of the input (it must outlive the scope).
   void UseConsole(ConsoleDevice& device);
-  // The string space in use when the scope began.
-  std::size_t space_at_start() const { return space_at_start_; }
 
  private:
   std::size_t space_at_start_;

@@ -32,6 +32,7 @@ RunChoices ConsumeRunChoices(FuzzedDataProvider& input) {
     plan.persistent = input.ConsumeBool();
     choices.fault = plan;
   }
+  if (!Tracing()) return choices;
   std::string trace = std::string("rules ") + choices.rules->name;
   if (choices.space_left) trace += ", string space left " + std::to_string(*choices.space_left);
   if (choices.fault) {
@@ -47,7 +48,9 @@ HostFileSystem& FuzzFileSystem(const RunChoices& choices) {
   static ConfinedFileSystem confined(Scratch().host, PosixFileSystem());
   static testing::FaultInjectingFileSystem faults(confined);
   faults.Clear();
-  if (choices.fault) faults.FailCall(choices.fault->call, choices.fault->n, choices.fault->fault, choices.fault->persistent);
+  if (const std::optional<FaultPlan>& plan = choices.fault) {
+    faults.FailCall(plan->call, plan->n, plan->fault, plan->persistent);
+  }
   return faults;
 }
 
