@@ -23,8 +23,9 @@ bool HasBlankOrTab(const std::string& s) { return s.find_first_of(" \t") != std:
 // The index holds words: a tag and a path never hold a blank or a tab, each
 // entry's value begins with its tag, and the lookup gives the rest of it.
 void CheckIndex(const AreaPathIndex& index) {
-  for (const auto& [tag, tag_and_path] : index.tag_and_last_path_by_tag) {
-    const std::string& value = tag_and_path.bytes();
+  for (const auto& [key, tag_and_path] : index.tag_and_last_path_by_tag) {
+    const std::string tag(key);
+    const std::string value = tag_and_path.bytes();
     if (value.compare(0, tag.size(), tag) != 0) Finding("index entry of tag \"" + tag + "\" holds \"" + value + "\"");
     std::string path = value.substr(tag.size());
     if (HasBlankOrTab(tag) || HasBlankOrTab(path)) Finding("index entry with a blank: \"" + value + "\"");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/platform_rules.h"
 #include "support/fuzz_run_time.h"
 #include "support/temp_dir.h"
 #include "textrt/file_names.h"
@@ -30,6 +31,9 @@ std::string Folded(std::string s) {
 ConfinedFileSystem::ConfinedFileSystem(const std::string& host_directory, HostFileSystem& inner)
     : host_directory_(std::filesystem::canonical(host_directory).string()), inner_(inner) {
   try {
+    // The scratch directory's components as the DOS rules give them; an
+    // input's own rules are set after the file system is made.
+    SetActiveRules(DosRules());
     dos_directory_ = CompleteFileName(Text(testing::DosPath(host_directory_)), NameUse::kOpen).host;
   } catch (const RunError& error) {
     Finding("the scratch directory " + host_directory_ + " has no DOS name (" + std::to_string(error.code()) +

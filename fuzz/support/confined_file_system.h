@@ -32,6 +32,7 @@ class ConfinedFileSystem final : public HostFileSystem {
   HostFault Truncate(int handle, std::int64_t length) override { return inner_.Truncate(handle, length); }
   HostFault Close(int handle) override { return inner_.Close(handle); }
   HostFault Delete(const HostFileName& name) override;
+  HostLocateResult Locate(const HostFileName& name) override { return inner_.Locate(name); }
 
  private:
   void CheckName(const HostFileName& name, const char* what) const;

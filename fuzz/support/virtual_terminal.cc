@@ -116,7 +116,7 @@ void VirtualTerminal::Glyph(std::string glyph) {
 void VirtualTerminal::CheckShows(const ScreenModel& model, bool with_cursor) const {
   if (!pending_.empty()) Finding("terminal output ends inside a sequence: " + Hex(pending_));
   for (int row = 1; row <= model.window_rows(); ++row) {
-    std::string_view cells = model.Row(row);
+    const std::string cells = model.Row(row);
     for (int column = 1; column <= width_; ++column) {
       const std::string& shown = cells_[(row - 1) * width_ + column - 1];
       if (shown != ExpectedGlyph(static_cast<unsigned char>(cells[column - 1]))) {
