@@ -87,6 +87,17 @@ int Peek(Channel& ch) {
 
 bool EndsFile(int byte) { return byte == kNoByte || byte == kCtrlZ; }
 
+// The bytes a line rule looks at; every other byte is text wherever it stands.
+bool IsRuleByte(char byte) { return byte == '\r' || byte == '\n' || byte == '\0' || byte == static_cast<char>(kCtrlZ); }
+
+// How many bytes from the read position on, within the buffer, are text
+// whatever stands before them.
+std::size_t TextRun(const Channel& ch) {
+  std::size_t end = ch.read_pos;
+  while (end < ch.buffer.size() && !IsRuleByte(ch.buffer[end])) ++end;
+  return end - ch.read_pos;
+}
+
 // Writes out an output channel's buffer. A write the host takes only in part
 // closes the file and raises 61, as DOS BASIC does; a refused write raises
 // its code and the bytes are dropped, so that a later close does not fail again.
@@ -226,12 +237,27 @@ Text ReadLine(int channel) {
   // the line reaches its limit, 5 when the line passes 32766 bytes.
   std::size_t used = StringSpaceUsed();
   std::size_t space_left = StringSpaceSize() > used ? StringSpaceSize() - used : 0;
+  // The first length that fails, and its code (5 first where both fail).
+  const std::size_t longest = std::min(static_cast<std::size_t>(kMaxLineLength), space_left);
+  const int too_long_code = longest == static_cast<std::size_t>(kMaxLineLength) ? kIllegalFunctionCall : kOutOfStringSpace;
   const bool line_feed_ends_line = ActiveRules().line_feed_ends_line;
   TextBytes line;
   bool after_text_line_feed = false;
   for (;;) {
     int byte = Peek(ch);
     if (EndsFile(byte)) break;
+    // A run of text bytes is taken whole; it is consumed up to the byte that
+    // fails, as byte by byte.
+    if (std::size_t run = TextRun(ch); run > 0) {
+      if (line.size() + run > longest) {
+        ch.read_pos += longest - line.size() + 1;
+        Raise(too_long_code);
+      }
+      line.append(ch.buffer.data() + ch.read_pos, run);
+      ch.read_pos += run;
+      after_text_line_feed = false;
+      continue;
+    }
     ++ch.read_pos;
     if (byte == '\r' && !after_text_line_feed) {
       if (Peek(ch) == '\n') ++ch.read_pos;
@@ -241,9 +267,7 @@ Text ReadLine(int channel) {
     if (byte == '\n' && line_feed_ends_line) break;
     // A dropped NUL is as if it had never been there, also for the LF CR rule.
     if (byte == 0) continue;
-    std::size_t length = line.size() + 1;
-    if (length > static_cast<std::size_t>(kMaxLineLength)) Raise(kIllegalFunctionCall);
-    if (length > space_left) Raise(kOutOfStringSpace);
+    if (line.size() + 1 > longest) Raise(too_long_code);
     line += static_cast<char>(byte);
     after_text_line_feed = byte == '\n';
   }
