@@ -19,22 +19,22 @@ RedirectedConsole::RedirectedConsole(std::function<void(std::string_view)> sink,
     : sink_(std::move(sink)), line_end_(line_end), text_(text) {}
 
 void RedirectedConsole::Write(std::string_view bytes) {
-  std::size_t run_start = 0;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    char byte = bytes[i];
-    if (byte == '\r' || byte == '\n') {
-      Put(bytes.substr(run_start, i - run_start));
-      LineEnd();
-      run_start = ++i;
-    } else if (byte == '\t') {
+  std::size_t run_start = 0;  // the bytes from here on are not yet put
+  std::size_t counted = 0;    // the bytes before here have their columns counted
+  for (;;) {
+    // Up to the next byte that moves the column other than by its cells.
+    std::size_t stop = counted;
+    while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n' && bytes[stop] != '\t') ++stop;
+    column_ += ScreenColumns(text_, bytes.substr(counted, stop - counted));
+    if (stop == bytes.size()) break;
+    counted = stop + 1;
+    if (bytes[stop] == '\t') {
       column_ = (column_ - 1) / 8 * 8 + 9;
-      ++i;
-    } else {
-      ScreenChar next = FirstScreenChar(text_, bytes.substr(i));
-      column_ += next.columns;
-      i += next.bytes;
+      continue;
     }
+    Put(bytes.substr(run_start, stop - run_start));
+    LineEnd();
+    run_start = counted;
   }
   Put(bytes.substr(run_start));
 }

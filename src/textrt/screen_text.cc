@@ -14,10 +14,15 @@ constexpr char32_t kNoGlyph = '?';
 
 bool IsControl(utf8proc_int32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
 
+// A printable ASCII byte is its own character of one cell in UTF-8 too, as
+// utf8proc would find; most screen text is such bytes.
+bool IsPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
+
 }  // namespace
 
 ScreenChar FirstScreenChar(ScreenText text, std::string_view bytes) {
-  if (text == ScreenText::kCp437) return {static_cast<unsigned char>(bytes[0]), 1, 1};
+  const unsigned char first = static_cast<unsigned char>(bytes[0]);
+  if (text == ScreenText::kCp437 || IsPrintableAscii(first)) return {first, 1, 1};
   utf8proc_int32_t code = 0;
   utf8proc_ssize_t length =
       utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(bytes.data()), static_cast<utf8proc_ssize_t>(bytes.size()), &code);
