@@ -1,6 +1,5 @@
 // The area block: one MSGAREA definition, shown on the progress screen and
 // appended to the row's group control file with the file's own indentation.
-#include "areas/area_line_words.h"
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "banner/banner.h"

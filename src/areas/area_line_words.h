@@ -1,19 +1,11 @@
 // The text cutting of the area run: the word cutting shared by the ECHOAREA
 // lines of the Squish and the SqaFix configurations (tabs count as blanks,
-// words end at blanks only) and the byte replacement of the area names.
+// words end at blanks only).
 #pragma once
 
 #include "textrt/text.h"
 
 namespace korvelin {
-
-// Every byte of s from the first to the last that equals the one-byte text
-// from is overwritten with the one-byte text to; the length stays.
-inline void ReplaceEachByte(Text& s, const Text& from, const Text& to) {
-  for (int pos = 1; pos <= Len(s); ++pos) {
-    if (Equal(Mid(s, pos, 1), from)) ReplaceAt(s, pos, 1, to);
-  }
-}
 
 // Every tab becomes one blank; the line keeps its length.
 inline void TabsToBlanks(Text& line) { ReplaceEachByte(line, Chr(9), " "); }

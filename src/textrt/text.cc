@@ -141,4 +141,13 @@ void ReplaceAt(Text& target, int start, int n, const Text& r) {
   for (int i = 0; i < m; ++i) target.bytes_[static_cast<std::size_t>(start - 1 + i)] = r.view()[static_cast<std::size_t>(i)];
 }
 
+void ReplaceEachByte(Text& s, const Text& from, const Text& to) {
+  if (from.length() != 1 || to.length() == 0) return;
+  const char match = from.view()[0];
+  const char replacement = to.view()[0];
+  for (char& c : s.bytes_) {
+    if (c == match) c = replacement;
+  }
+}
+
 }  // namespace korvelin

@@ -42,6 +42,11 @@ class Text {
 
  private:
   friend void ReplaceAt(Text& target, int start, int n, const Text& r);
+  friend void ReplaceEachByte(Text& s, const Text& from, const Text& to);
+// Every byte of s that equals the one-byte text from becomes the first byte
+// of to, as ReplaceAt at each match would make it; nothing changes when from
+// is not one byte or to is empty. The length stays.
+void ReplaceEachByte(Text& s, const Text& from, const Text& to);
   TextBytes bytes_;
 };
 

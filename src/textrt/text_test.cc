@@ -75,6 +75,29 @@ TEST(TextOperations, EdgeResults) {
   for (const TextCase& c : cases) EXPECT_EQ(c.operation().bytes(), c.expected) << c.what;
 }
 
+TEST(TextOperations, ReplaceEachByte) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* from;
+    const char* to;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"every dot", ".A.B.", ".", "_", "_A_B_"},
+      {"tabs, a NUL kept", std::string("\tA\t\0", 4), "\t", " ", std::string(" A \0", 4)},
+      {"only the first byte of to", ".A.B.", ".", "_-", "_A_B_"},
+      {"an empty to changes nothing", ".A.B.", ".", "", ".A.B."},
+      {"a from of two bytes matches nothing", ".A.B.", "A.", "_", ".A.B."},
+      {"an empty from matches nothing", ".A.B.", "", "_", ".A.B."},
+  };
+  for (const Case& c : cases) {
+    Text s(c.text);
+    ReplaceEachByte(s, c.from, c.to);
+    EXPECT_EQ(s.bytes(), c.expected) << c.what;
+  }
+}
+
 TEST(TextOperations, InStrAndEqual) {
   EXPECT_EQ(InStr("", ""), 0);
   EXPECT_EQ(InStr("abc", ""), 1);
