@@ -27,7 +27,7 @@ std::optional<std::string> working_directory;
 
 }  // namespace
 
-std::string HostWorkingDirectory() {
+const std::string& HostWorkingDirectory() {
   if (!working_directory) working_directory = ReadWorkingDirectory();
   return *working_directory;
 }

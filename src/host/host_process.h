@@ -8,7 +8,7 @@ namespace korvelin {
 
 // The host's working directory as an absolute POSIX path, read at the first
 // call; empty when it cannot be read.
-std::string HostWorkingDirectory();
+const std::string& HostWorkingDirectory();
 // Changes the working directory (tests: the program never changes it); false
 // when the host refuses.
 bool HostChangeDirectory(const std::string& path);

@@ -67,17 +67,20 @@ std::string EightDotThree(std::string_view component) {
 }
 
 // The current directory of drive C as a DOS path without the drive: the
-// host's working directory with "\" separators. Its components are then
-// completed like the user's own, so a relative name and the same name written
-// in full behave alike.
-std::string CurrentDirectoryPath() {
-  std::string cwd = HostWorkingDirectory();
+// host's working directory, whose "/" separate components as "\" do. Its
+// components are then completed like the user's own, so a relative name and
+// the same name written in full behave alike.
+const std::string& CurrentDirectoryPath() {
+  const std::string& cwd = HostWorkingDirectory();
   if (cwd.empty() || cwd[0] != '/') Raise(kDeviceUnavailable);
-  std::string dos = cwd;
-  for (char& c : dos) {
-    if (c == '/') c = '\\';
-  }
-  return dos;
+  return cwd;
+}
+
+// The number of components between separators that path can hold at most.
+std::size_t MostComponents(std::string_view path) {
+  std::size_t separators = 0;
+  for (char c : path) separators += IsSeparator(c) ? 1 : 0;
+  return separators + 1;
 }
 
 }  // namespace
@@ -88,16 +91,23 @@ CompletedName CompleteFileName(const Text& name, NameUse use) {
   if (ActiveRules().name_scheme == NameScheme::kHostPath) return CompleteHostPath(name);
 
   CompletedName result;
-  std::string rest(bytes);
+  std::string_view given = bytes;
   if (bytes.size() >= 2 && IsLetter(static_cast<unsigned char>(bytes[0])) && bytes[1] == ':') {
     result.host.drive = static_cast<char>(Upper(static_cast<unsigned char>(bytes[0])));
-    rest = bytes.substr(2);
+    given.remove_prefix(2);
   }
   if (!ActiveFileSystem().DriveExists(result.host.drive)) Raise(kDeviceUnavailable);
-  if (rest.empty() || !IsSeparator(rest[0])) rest = CurrentDirectoryPath() + "\\" + rest;
+  std::string rest;
+  if (given.empty() || !IsSeparator(given[0])) {
+    const std::string& current = CurrentDirectoryPath();
+    rest.reserve(current.size() + 1 + given.size());
+    rest.append(current).push_back('\\');
+  }
+  rest.append(given);
   for (char& c : rest) c = static_cast<char>(Upper(static_cast<unsigned char>(c)));
 
   std::vector<HostNameComponent>& components = result.host.components;
+  components.reserve(MostComponents(rest));
   std::size_t pos = 0;
   while (pos < rest.size()) {
     std::size_t end = pos;
@@ -119,7 +129,9 @@ CompletedName CompleteFileName(const Text& name, NameUse use) {
     components.push_back({EightDotThree(component), std::string(component)});
   }
 
-  result.full = std::string(1, result.host.drive) + ":\\";
+  result.full.reserve(rest.size() + 3);
+  result.full.push_back(result.host.drive);
+  result.full.append(":\\");
   for (std::size_t i = 0; i < components.size(); ++i) {
     if (i > 0) result.full += '\\';
     result.full += components[i].completed;
