@@ -41,7 +41,7 @@ DirectoryLookup DirectoryCache::Find(const std::string& directory, const HostNam
     if (int error = Load(directory, listing)) return {std::nullopt, error};
   }
   Choice choice = Choose(*listing, component);
-  if (choice.certain) return {choice.entry, 0};
+  if (choice.certain) return {choice.entry, 0, true};
   // Not held for certain: the directory itself is asked once more.
   if (!fresh) {
     if (int error = Load(directory, listing)) return {std::nullopt, error};
@@ -60,11 +60,13 @@ DirectoryLookup DirectoryCache::Find(const std::string& directory, const HostNam
 }
 
 void DirectoryCache::Added(const std::string& directory, const std::string& entry) {
+  walk_.held = false;
   auto held = listings_.find(directory);
   if (held != listings_.end()) Insert(held->second, entry);
 }
 
 void DirectoryCache::Removed(const std::string& directory, const std::string& entry) {
+  walk_.held = false;
   auto held = listings_.find(directory);
   if (held == listings_.end()) return;
   auto key = held->second.by_folded.find(Folded(entry));
@@ -75,6 +77,7 @@ void DirectoryCache::Removed(const std::string& directory, const std::string& en
 }
 
 void DirectoryCache::ForgetPath(const std::string& directory) {
+  walk_.held = false;
   std::string path = directory;
   for (;;) {
     listings_.erase(path);
@@ -84,7 +87,26 @@ void DirectoryCache::ForgetPath(const std::string& directory) {
   }
 }
 
+const std::string* DirectoryCache::WalkedDirectory(const std::vector<HostNameComponent>& components,
+                                                   std::size_t count) const {
+  if (!walk_.held || walk_.components.size() != count) return nullptr;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (walk_.components[i].completed != components[i].completed || walk_.components[i].given != components[i].given) {
+      return nullptr;
+    }
+  }
+  return &walk_.directory;
+}
+
+void DirectoryCache::RememberWalk(const std::vector<HostNameComponent>& components, std::size_t count,
+                                  const std::string& directory) {
+  walk_.components.assign(components.begin(), components.begin() + static_cast<std::ptrdiff_t>(count));
+  walk_.directory = directory;
+  walk_.held = true;
+}
+
 int DirectoryCache::Load(const std::string& directory, Listing*& listing) {
+  walk_.held = false;
   listings_.erase(directory);
   listing = nullptr;
   Listing fresh;

@@ -32,6 +32,7 @@ std::string JoinHostPath(const std::string& directory, const std::string& entry)
 struct DirectoryLookup {
   std::optional<std::string> entry;  // the host entry the component names; nullopt when none
   int error = 0;                     // errno of a directory that could not be read, else 0
+  bool from_listing = false;         // the listing alone answered, without asking the directory
 };
 
 class DirectoryCache {
@@ -45,6 +46,15 @@ class DirectoryCache {
   // Drops the listings of directory and of every directory above it: the host
   // refused a name below it that they held, and they are read again when needed.
   void ForgetPath(const std::string& directory);
+
+  // The host directory that the first count components lead to, as a walk
+  // over them remembered with RememberWalk found it; nullptr when no such
+  // walk is held. A walk is held only while no listing has changed since:
+  // then every step of it, answered by a listing alone, is answered the same.
+  const std::string* WalkedDirectory(const std::vector<HostNameComponent>& components, std::size_t count) const;
+  // Remembers that the first count components led to directory, each step
+  // answered by a listing alone (DirectoryLookup::from_listing).
+  void RememberWalk(const std::vector<HostNameComponent>& components, std::size_t count, const std::string& directory);
 
  private:
   struct Listing {
@@ -65,7 +75,14 @@ class DirectoryCache {
   static Choice Match(const Listing& listing, const std::string& wanted);
   static Choice Choose(const Listing& listing, const HostNameComponent& component);
 
+  struct Walk {
+    std::vector<HostNameComponent> components;
+    std::string directory;
+    bool held = false;
+  };
+
   std::unordered_map<std::string, Listing> listings_;  // by host directory path
+  Walk walk_;  // the last walk remembered; dropped by every change of a listing
 };
 
 }  // namespace korvelin

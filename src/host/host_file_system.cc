@@ -100,25 +100,39 @@ Resolved Resolve(const HostFileName& name) {
     result.exists = true;
     return result;
   }
-  for (std::size_t i = 0;; ++i) {
-    const HostNameComponent& component = name.components[i];
-    DirectoryLookup found = Listings().Find(result.directory, component);
-    if (found.error != 0) {
-      result.fault = DirectoryFault(found.error);
-      return result;
+  // The directories of the path: as the last walk over them found them while
+  // the listings still give that walk, else walked here step by step.
+  DirectoryCache& listings = Listings();
+  const std::size_t last = name.components.size() - 1;
+  if (const std::string* walked = listings.WalkedDirectory(name.components, last)) {
+    result.directory = *walked;
+  } else {
+    bool walked_by_listings = true;
+    for (std::size_t i = 0; i < last; ++i) {
+      DirectoryLookup found = listings.Find(result.directory, name.components[i]);
+      if (found.error != 0) {
+        result.fault = DirectoryFault(found.error);
+        return result;
+      }
+      if (!found.entry) {
+        result.fault = HostFault::kPathNotFound;
+        return result;
+      }
+      walked_by_listings = walked_by_listings && found.from_listing;
+      result.directory = JoinHostPath(result.directory, *found.entry);
     }
-    if (i + 1 == name.components.size()) {
-      result.exists = found.entry.has_value();
-      result.entry = found.entry ? *found.entry : component.completed;
-      result.path = JoinHostPath(result.directory, result.entry);
-      return result;
-    }
-    if (!found.entry) {
-      result.fault = HostFault::kPathNotFound;
-      return result;
-    }
-    result.directory = JoinHostPath(result.directory, *found.entry);
+    if (walked_by_listings) listings.RememberWalk(name.components, last, result.directory);
   }
+  const HostNameComponent& component = name.components[last];
+  DirectoryLookup found = listings.Find(result.directory, component);
+  if (found.error != 0) {
+    result.fault = DirectoryFault(found.error);
+    return result;
+  }
+  result.exists = found.entry.has_value();
+  result.entry = found.entry ? *found.entry : component.completed;
+  result.path = JoinHostPath(result.directory, result.entry);
+  return result;
 }
 
 // Whether a host call on the resolved name is tried once more: on its first

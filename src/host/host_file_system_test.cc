@@ -90,6 +90,23 @@ TEST(HostFileSystem, LongNameRule) {
   EXPECT_EQ(Reached(name), "in a long directory");
 }
 
+// Two paths whose directories complete alike but were given differently lead
+// to different directories, however often and in whatever order they are used.
+TEST(HostFileSystem, DirectoriesOfOneCompletedFormAndTwoGivenForms) {
+  TempDir dir;
+  dir.WriteFile("LONGDIRE.CTO/F", "short");
+  dir.WriteFile("longdirectory/F", "long");
+  HostFileName long_form = NameBelow(dir.path(), "LONGDIRE.CTO", "LONGDIRECTORY");
+  long_form.components.push_back({"F", "F"});
+  HostFileName short_form = NameBelow(dir.Sub("LONGDIRE.CTO"), "F");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Reached(long_form), "long");
+    EXPECT_EQ(Reached(long_form), "long");
+    EXPECT_EQ(Reached(short_form), "short");
+    EXPECT_EQ(Reached(short_form), "short");
+  }
+}
+
 TEST(HostFileSystem, MissingFileIsCreatedUnderItsCompletedName) {
   TempDir dir;
   HostFileSystem& fs = PosixFileSystem();
