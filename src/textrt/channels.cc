@@ -69,8 +69,14 @@ Channel& OpenChannel(int channel) {
   return channels[channel];
 }
 
-// Forgets the channel after its handle is gone.
-void Forget(Channel& ch) { ch = Channel{}; }
+// Forgets the channel after its handle is gone. The buffer's storage stays
+// for the next file on the channel, which would otherwise grow it anew.
+void Forget(Channel& ch) {
+  std::string buffer = std::move(ch.buffer);
+  buffer.clear();
+  ch = Channel{};
+  ch.buffer = std::move(buffer);
+}
 
 // The next byte of an input channel without consuming it; kNoByte at the end.
 int Peek(Channel& ch) {
@@ -148,17 +154,18 @@ HostFault SeekAppendPosition(const HostOpenResult& opened, bool readable) {
   if (readable && tail > 0) {
     HostFault fault = fs.Seek(opened.handle, opened.size - tail);
     if (fault != HostFault::kNone) return fault;
-    std::string bytes(static_cast<std::size_t>(tail), '\0');
+    char bytes[kCtrlZSearchBytes];
+    const std::size_t wanted = static_cast<std::size_t>(tail);
     std::size_t have = 0;
-    while (have < bytes.size()) {
-      HostTransferResult got = fs.Read(opened.handle, bytes.data() + have, bytes.size() - have);
+    while (have < wanted) {
+      HostTransferResult got = fs.Read(opened.handle, bytes + have, wanted - have);
       if (got.fault != HostFault::kNone) return got.fault;
       if (got.bytes == 0) break;
       have += got.bytes;
     }
     now = opened.size - tail + static_cast<std::int64_t>(have);
-    std::size_t ctrl_z = bytes.find(static_cast<char>(kCtrlZ));
-    if (ctrl_z < have) position = opened.size - tail + static_cast<std::int64_t>(ctrl_z);
+    std::size_t ctrl_z = std::string_view(bytes, have).find(static_cast<char>(kCtrlZ));
+    if (ctrl_z != std::string_view::npos) position = opened.size - tail + static_cast<std::int64_t>(ctrl_z);
   }
   if (opened.disk_file && now == position) return HostFault::kNone;
   return fs.Seek(opened.handle, position);
@@ -213,9 +220,10 @@ void Open(const Text& name, int channel, OpenMode mode) {
   Channel& ch = channels[channel];
   ch.open = true;
   ch.mode = mode;
-  ch.full_name = completed.full;
+  ch.full_name = std::move(completed.full);
   ch.handle = opened.handle;
   ch.buffer.clear();
+  if (mode != OpenMode::kInput) ch.buffer.reserve(kChannelBufferBytes);
   ch.read_pos = 0;
   ch.truncate_pending = mode == OpenMode::kOutput && !rules.truncate_output_at_open;
 }
