@@ -12,6 +12,17 @@ namespace korvelin {
 namespace {
 // Bytes are gathered and handed on in blocks; a flush makes them complete.
 constexpr std::size_t kBufferBytes = 4096;
+
+// Where the next CR, LF or tab stands from position from on, or the end:
+// the bytes that move the column other than by their cells.
+std::size_t NextColumnControl(std::string_view bytes, std::size_t from) {
+  for (; from < bytes.size(); ++from) {
+    const char byte = bytes[from];
+    // One comparison passes every byte above CR, which is nearly every byte.
+    if (static_cast<unsigned char>(byte) <= '\r' && (byte == '\r' || byte == '\n' || byte == '\t')) break;
+  }
+  return from;
+}
 }  // namespace
 
 RedirectedConsole::RedirectedConsole(std::function<void(std::string_view)> sink, std::string_view line_end,
@@ -22,9 +33,7 @@ void RedirectedConsole::Write(std::string_view bytes) {
   std::size_t run_start = 0;  // the bytes from here on are not yet put
   std::size_t counted = 0;    // the bytes before here have their columns counted
   for (;;) {
-    // Up to the next byte that moves the column other than by its cells.
-    std::size_t stop = counted;
-    while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n' && bytes[stop] != '\t') ++stop;
+    std::size_t stop = NextColumnControl(bytes, counted);
     column_ += ScreenColumns(text_, bytes.substr(counted, stop - counted));
     if (stop == bytes.size()) break;
     counted = stop + 1;
