@@ -7,20 +7,27 @@
 
 namespace korvelin {
 
+namespace {
+
 // A text charges its bytes while it lives; the descriptors of texts held in
 // tables are charged by the tables (growable_table.h).
 // The bytes are charged before they are stored, and given back if the host
 // has no room for them, so that a failed text leaves the space as it was.
-Text::Text(std::string_view bytes) {
+// The copy is built in place of the text's own bytes.
+TextBytes ChargedCopy(std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(kMaxTextLength)) Raise(kIllegalFunctionCall);
   ChargeStringSpace(bytes.size());
   try {
-    bytes_.assign(bytes.data(), bytes.size());
+    return TextBytes(bytes.data(), bytes.size());
   } catch (...) {
     ReleaseStringSpace(bytes.size());
     throw;
   }
 }
+
+}  // namespace
+
+Text::Text(std::string_view bytes) : bytes_(ChargedCopy(bytes)) {}
 
 Text::Text(TextBytes&& bytes) {
   if (bytes.size() > static_cast<std::size_t>(kMaxTextLength)) Raise(kIllegalFunctionCall);
