@@ -13,6 +13,7 @@
 
 #include "host/host_file_system.h"
 #include "platform/platform_rules.h"
+#include "textrt/byte_scan.h"
 #include "textrt/channels_testing.h"
 #include "textrt/file_names.h"
 #include "textrt/run_error.h"
@@ -100,8 +101,10 @@ bool IsRuleByte(char byte) { return byte == '\r' || byte == '\n' || byte == '\0'
 // whatever stands before them.
 std::size_t TextRun(const Channel& ch) {
   std::size_t end = ch.read_pos;
-  while (end < ch.buffer.size() && !IsRuleByte(ch.buffer[end])) ++end;
-  return end - ch.read_pos;
+  for (;; ++end) {
+    end = FirstByteAtMost(ch.buffer, end, kCtrlZ);
+    if (end == ch.buffer.size() || IsRuleByte(ch.buffer[end])) return end - ch.read_pos;
+  }
 }
 
 // Writes out an output channel's buffer. A write the host takes only in part

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "textrt/byte_scan.h"
 #include "textrt/screen_text.h"
 
 namespace korvelin {
@@ -16,12 +17,10 @@ constexpr std::size_t kBufferBytes = 4096;
 // Where the next CR, LF or tab stands from position from on, or the end:
 // the bytes that move the column other than by their cells.
 std::size_t NextColumnControl(std::string_view bytes, std::size_t from) {
-  for (; from < bytes.size(); ++from) {
-    const char byte = bytes[from];
-    // One comparison passes every byte above CR, which is nearly every byte.
-    if (static_cast<unsigned char>(byte) <= '\r' && (byte == '\r' || byte == '\n' || byte == '\t')) break;
+  for (;; ++from) {
+    from = FirstByteAtMost(bytes, from, '\r');
+    if (from == bytes.size() || bytes[from] == '\r' || bytes[from] == '\n' || bytes[from] == '\t') return from;
   }
-  return from;
 }
 }  // namespace
 
