@@ -21,11 +21,19 @@ constexpr std::size_t kLargestKeptBytes = 256;
 constexpr std::size_t kClasses = kLargestKeptBytes / kClassBytes + 1;
 
 // A kept block holds the link to the next kept block of its class. Under
-// AddressSanitizer it is poisoned while kept, so that a use of a freed text
-// is still reported.
+// AddressSanitizer the rest of it is poisoned while kept, so that a use of a
+// freed text is still reported (the link stays readable for the leak check).
 struct KeptBlock {
   KeptBlock* next;
 };
+
+void Poison(KeptBlock* block, std::size_t size_class) {
+  ASAN_POISON_MEMORY_REGION(block + 1, size_class * kClassBytes - sizeof(KeptBlock));
+}
+
+void Unpoison(KeptBlock* block, std::size_t size_class) {
+  ASAN_UNPOISON_MEMORY_REGION(block + 1, size_class * kClassBytes - sizeof(KeptBlock));
+}
 
 KeptBlock* kept[kClasses] = {};
 std::size_t in_use = 0;
@@ -39,7 +47,7 @@ std::size_t ClassOf(std::size_t bytes) {
 void* TakeKept(std::size_t size_class) {
   KeptBlock* block = kept[size_class];
   if (block == nullptr) return ::operator new(size_class * kClassBytes, std::nothrow);
-  ASAN_UNPOISON_MEMORY_REGION(block, size_class * kClassBytes);
+  Unpoison(block, size_class);
   kept[size_class] = block->next;
   return block;
 }
@@ -63,7 +71,7 @@ void FreeRunTimeMemory(void* memory, std::size_t bytes) noexcept {
     KeptBlock* block = static_cast<KeptBlock*>(memory);
     block->next = kept[size_class];
     kept[size_class] = block;
-    ASAN_POISON_MEMORY_REGION(block, size_class * kClassBytes);
+    Poison(block, size_class);
   }
   in_use -= bytes < in_use ? bytes : in_use;
 }
