@@ -44,10 +44,17 @@ ScreenChar FirstScreenChar(ScreenText text, std::string_view bytes) {
 int ScreenColumns(ScreenText text, std::string_view bytes) {
   if (text == ScreenText::kCp437) return static_cast<int>(bytes.size());
   int columns = 0;
-  while (!bytes.empty()) {
-    ScreenChar next = FirstScreenChar(text, bytes);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    // A printable ASCII byte is a character of one cell, without a call.
+    if (IsPrintableAscii(static_cast<unsigned char>(bytes[at]))) {
+      ++columns;
+      ++at;
+      continue;
+    }
+    ScreenChar next = FirstScreenChar(text, bytes.substr(at));
     columns += next.columns;
-    bytes.remove_prefix(next.bytes);
+    at += next.bytes;
   }
   return columns;
 }
