@@ -42,6 +42,8 @@ struct Channel {
 };
 
 std::array<Channel, kLastChannel + 1> channels;
+// How many of them are open, so that a search of the open ones ends there.
+int open_channels = 0;
 
 // The code of a failed read, write or close: the same in both builds.
 int TransferFailureCode(HostFault fault) {
@@ -73,10 +75,24 @@ Channel& OpenChannel(int channel) {
 // Forgets the channel after its handle is gone. The buffer's storage stays
 // for the next file on the channel, which would otherwise grow it anew.
 void Forget(Channel& ch) {
+  if (ch.open) --open_channels;
   std::string buffer = std::move(ch.buffer);
   buffer.clear();
   ch = Channel{};
   ch.buffer = std::move(buffer);
+}
+
+// Whether an open channel holds the file of the completed name full in a way
+// that conflicts: any way when writing, else only where that channel writes.
+bool HeldOpen(const std::string& full, bool writing) {
+  int seen = 0;
+  for (const Channel& ch : channels) {
+    if (seen == open_channels) break;
+    if (!ch.open) continue;
+    ++seen;
+    if (ch.full_name == full && (writing || ch.mode != OpenMode::kInput)) return true;
+  }
+  return false;
 }
 
 // The next byte of an input channel without consuming it; kNoByte at the end.
@@ -178,12 +194,7 @@ void Open(const Text& name, int channel, OpenMode mode) {
   if (!InRange(channel) || name.length() == 0) Raise(kBadFileNameOrNumber);
   CompletedName completed = CompleteFileName(name, NameUse::kOpen);
   if (channels[channel].open) Raise(kFileAlreadyOpen);
-  for (const Channel& other : channels) {
-    if (other.open && other.full_name == completed.full &&
-        (mode != OpenMode::kInput || other.mode != OpenMode::kInput)) {
-      Raise(kFileAlreadyOpen);
-    }
-  }
+  if (HeldOpen(completed.full, mode != OpenMode::kInput)) Raise(kFileAlreadyOpen);
 
   const PlatformRules& rules = ActiveRules();
   HostFileSystem& fs = ActiveFileSystem();
@@ -222,6 +233,7 @@ void Open(const Text& name, int channel, OpenMode mode) {
 
   Channel& ch = channels[channel];
   ch.open = true;
+  ++open_channels;
   ch.mode = mode;
   ch.full_name = std::move(completed.full);
   ch.handle = opened.handle;
@@ -319,9 +331,7 @@ void CloseChannel(int channel) {
 
 void DeleteFile(const Text& name) {
   CompletedName completed = CompleteFileName(name, NameUse::kDelete);
-  for (const Channel& ch : channels) {
-    if (ch.open && ch.full_name == completed.full) Raise(kFileAlreadyOpen);
-  }
+  if (HeldOpen(completed.full, true)) Raise(kFileAlreadyOpen);
   HostFault fault = ActiveFileSystem().Delete(completed.host);
   if (fault == HostFault::kNone) return;
   // DOS reports a missing directory of the path as a missing file here.
