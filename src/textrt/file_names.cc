@@ -9,6 +9,7 @@
 
 #include "host/host_process.h"
 #include "platform/platform_rules.h"
+#include "textrt/completion_memo.h"
 #include "textrt/host_path_names.h"
 #include "textrt/run_error.h"
 
@@ -97,6 +98,10 @@ CompletedName CompleteFileName(const Text& name, NameUse use) {
     given.remove_prefix(2);
   }
   if (!ActiveFileSystem().DriveExists(result.host.drive)) Raise(kDeviceUnavailable);
+  static CompletionMemo completions;
+  const std::string& cwd = HostWorkingDirectory();
+  if (const CompletedName* known = completions.Find(bytes, use, cwd)) return *known;
+
   std::string rest;
   if (given.empty() || !IsSeparator(given[0])) {
     const std::string& current = CurrentDirectoryPath();
@@ -137,6 +142,7 @@ CompletedName CompleteFileName(const Text& name, NameUse use) {
     result.full += components[i].completed;
   }
   if (result.full.size() > static_cast<std::size_t>(kMaxCompletedNameLength)) Raise(kBadFileName);
+  completions.Hold(bytes, use, cwd, result);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_process.h"
+#include "platform/platform_rules.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
@@ -71,6 +72,23 @@ TEST_F(FileNamesTest, RelativeNamesFollowTheWorkingDirectory) {
   EXPECT_EQ(CompleteFileName(Text("x\\y.ctl"), NameUse::kOpen).full, "C:\\USR\\LIB\\X\\Y.CTL");
   EXPECT_EQ(CompleteFileName(Text("..\\..\\etc"), NameUse::kOpen).full, "C:\\ETC");
   EXPECT_EQ(CompleteFileName(Text("\\etc"), NameUse::kOpen).full, "C:\\ETC");
+}
+
+// A name completed once is completed again where the working directory, the
+// use or the build's name scheme differ.
+TEST_F(FileNamesTest, ANameCompletedBeforeUnderAnotherDirectoryUseOrScheme) {
+  auto full = [](const char* name, NameUse use) { return CompleteFileName(Text(name), use).full; };
+  EXPECT_EQ(full("a.ctl", NameUse::kOpen), "C:\\A.CTL");
+  ASSERT_TRUE(HostChangeDirectory("/usr/lib"));
+  EXPECT_EQ(full("a.ctl", NameUse::kOpen), "C:\\USR\\LIB\\A.CTL");
+  EXPECT_EQ(full("c:\\a*.ctl", NameUse::kDelete), "C:\\A*.CTL");
+  EXPECT_EQ(CodeOf("c:\\a*.ctl", NameUse::kOpen), 64);
+  SetActiveRules(LinuxRules());
+  EXPECT_EQ(full("a.ctl", NameUse::kOpen), "/USR/LIB/A.CTL");
+  ASSERT_TRUE(HostChangeDirectory("/"));
+  EXPECT_EQ(full("a.ctl", NameUse::kOpen), "/A.CTL");
+  SetActiveRules(DosRules());
+  EXPECT_EQ(full("a.ctl", NameUse::kOpen), "C:\\A.CTL");
 }
 
 TEST_F(FileNamesTest, EachComponentCarriesItsCompletedAndItsGivenForm) {

@@ -8,6 +8,7 @@
 
 #include "host/host_file_system.h"
 #include "host/host_process.h"
+#include "textrt/completion_memo.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
@@ -43,6 +44,10 @@ CompletedName CompleteHostPath(const Text& name) {
     if (path.empty() || path[0] != '/') Raise(kDeviceUnavailable);
     path += '/';
   }
+  // The host's names complete alike for an open and a delete.
+  static CompletionMemo completions;
+  const std::string& cwd = HostWorkingDirectory();
+  if (const CompletedName* known = completions.Find(name.view(), NameUse::kOpen, cwd)) return *known;
   path += rest;
 
   std::vector<HostNameComponent>& components = result.host.components;
@@ -68,6 +73,7 @@ CompletedName CompleteHostPath(const Text& name) {
     result.full += UpperCased(components[i].given);
   }
   if (result.full.size() > static_cast<std::size_t>(kMaxHostPathLength)) Raise(kBadFileName);
+  completions.Hold(name.view(), NameUse::kOpen, cwd, result);
   return result;
 }
 
