@@ -72,6 +72,13 @@ Channel& OpenChannel(int channel) {
   return channels[channel];
 }
 
+// The open channel for a write; 54 when it is open for input.
+Channel& OutputChannel(int channel) {
+  Channel& ch = OpenChannel(channel);
+  if (ch.mode == OpenMode::kInput) Raise(kBadFileMode);
+  return ch;
+}
+
 // Forgets the channel after its handle is gone. The buffer's storage stays
 // for the next file on the channel, which would otherwise grow it anew.
 void Forget(Channel& ch) {
@@ -95,17 +102,22 @@ bool HeldOpen(const std::string& full, bool writing) {
   return false;
 }
 
+// Reads the next bytes of an input channel whose buffer is used up; the
+// first of them, or kNoByte at the end.
+int Refill(Channel& ch) {
+  ch.buffer.resize(kChannelBufferBytes);
+  ch.read_pos = 0;
+  HostTransferResult got = ActiveFileSystem().Read(ch.handle, ch.buffer.data(), ch.buffer.size());
+  ch.buffer.resize(got.fault == HostFault::kNone ? got.bytes : 0);
+  if (got.fault != HostFault::kNone) Raise(TransferFailureCode(got.fault));
+  if (ch.buffer.empty()) return kNoByte;
+  return static_cast<unsigned char>(ch.buffer[0]);
+}
+
 // The next byte of an input channel without consuming it; kNoByte at the end.
 int Peek(Channel& ch) {
-  if (ch.read_pos == ch.buffer.size()) {
-    ch.buffer.resize(kChannelBufferBytes);
-    ch.read_pos = 0;
-    HostTransferResult got = ActiveFileSystem().Read(ch.handle, ch.buffer.data(), ch.buffer.size());
-    ch.buffer.resize(got.fault == HostFault::kNone ? got.bytes : 0);
-    if (got.fault != HostFault::kNone) Raise(TransferFailureCode(got.fault));
-    if (ch.buffer.empty()) return kNoByte;
-  }
-  return static_cast<unsigned char>(ch.buffer[ch.read_pos]);
+  if (ch.read_pos < ch.buffer.size()) return static_cast<unsigned char>(ch.buffer[ch.read_pos]);
+  return Refill(ch);
 }
 
 bool EndsFile(int byte) { return byte == kNoByte || byte == kCtrlZ; }
@@ -150,9 +162,7 @@ void WriteOut(Channel& ch) {
 }
 
 // Appends bytes to an output channel, writing out every full buffer.
-void Append(int channel, std::string_view bytes) {
-  Channel& ch = OpenChannel(channel);
-  if (ch.mode == OpenMode::kInput) Raise(kBadFileMode);
+void Append(Channel& ch, std::string_view bytes) {
   while (!bytes.empty()) {
     std::size_t take = std::min(bytes.size(), kChannelBufferBytes - ch.buffer.size());
     ch.buffer.append(bytes.data(), take);
@@ -303,11 +313,12 @@ bool AtEnd(int channel) {
   return EndsFile(Peek(ch));
 }
 
-void WriteText(int channel, const Text& text) { Append(channel, text.view()); }
+void WriteText(int channel, const Text& text) { Append(OutputChannel(channel), text.view()); }
 
 void WriteLine(int channel, const Text& text) {
-  Append(channel, text.view());
-  Append(channel, ActiveRules().line_end);
+  Channel& ch = OutputChannel(channel);
+  Append(ch, text.view());
+  Append(ch, ActiveRules().line_end);
 }
 
 void CloseChannel(int channel) {
