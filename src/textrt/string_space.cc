@@ -4,24 +4,8 @@
 
 #include "textrt/run_error.h"
 
-namespace korvelin {
+namespace korvelin::string_space_detail {
 
-namespace {
-std::size_t space_size = kDefaultStringSpace;
-std::size_t space_used = 0;
-}  // namespace
+void RaiseOutOfStringSpace() { Raise(kOutOfStringSpace); }
 
-void ChargeStringSpace(std::size_t bytes) {
-  if (bytes > space_size || space_used > space_size - bytes) Raise(kOutOfStringSpace);
-  space_used += bytes;
-}
-
-void ReleaseStringSpace(std::size_t bytes) noexcept { space_used -= bytes < space_used ? bytes : space_used; }
-
-std::size_t StringSpaceUsed() { return space_used; }
-
-void SetStringSpaceSize(std::size_t bytes) { space_size = bytes; }
-
-std::size_t StringSpaceSize() { return space_size; }
-
-}  // namespace korvelin
+}  // namespace korvelin::string_space_detail

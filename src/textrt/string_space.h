@@ -15,14 +15,29 @@ inline constexpr std::size_t kDefaultStringSpace = std::size_t{256} << 20;
 // charged by the table when it grows.
 inline constexpr std::size_t kTextDescriptorBytes = 4;
 
+namespace string_space_detail {
+// The space's size and the bytes charged to it, kept here so that the
+// charges every text makes are compiled inline.
+inline std::size_t size = kDefaultStringSpace;
+inline std::size_t used = 0;
+[[noreturn]] void RaiseOutOfStringSpace();
+}  // namespace string_space_detail
+
 // Charges bytes to the space; raises 14 and charges nothing when they do not fit.
-void ChargeStringSpace(std::size_t bytes);
+inline void ChargeStringSpace(std::size_t bytes) {
+  using namespace string_space_detail;
+  if (bytes > size || used > size - bytes) RaiseOutOfStringSpace();
+  used += bytes;
+}
 // Gives bytes back to the space.
-void ReleaseStringSpace(std::size_t bytes) noexcept;
+inline void ReleaseStringSpace(std::size_t bytes) noexcept {
+  using namespace string_space_detail;
+  used -= bytes < used ? bytes : used;
+}
 // Bytes in use now.
-std::size_t StringSpaceUsed();
+inline std::size_t StringSpaceUsed() { return string_space_detail::used; }
 // Sets the space's size (tests use small sizes to reach exhaustion).
-void SetStringSpaceSize(std::size_t bytes);
-std::size_t StringSpaceSize();
+inline void SetStringSpaceSize(std::size_t bytes) { string_space_detail::size = bytes; }
+inline std::size_t StringSpaceSize() { return string_space_detail::size; }
 
 }  // namespace korvelin
