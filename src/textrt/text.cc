@@ -37,9 +37,6 @@ Text::Text(TextBytes&& bytes) {
 
 Text::Text(const Text& other) : Text(other.view()) {}
 
-// A move hands the charged bytes over; the moved-from text is left empty.
-Text::Text(Text&& other) noexcept : bytes_(std::move(other.bytes_)) { other.bytes_.clear(); }
-
 Text& Text::operator=(const Text& other) {
   if (this == &other) return *this;
   std::size_t old_length = bytes_.size();
@@ -55,15 +52,6 @@ Text& Text::operator=(const Text& other) {
   return *this;
 }
 
-Text& Text::operator=(Text&& other) noexcept {
-  if (this == &other) return *this;
-  ReleaseStringSpace(bytes_.size());
-  bytes_ = std::move(other.bytes_);
-  other.bytes_.clear();
-  return *this;
-}
-
-Text::~Text() { ReleaseStringSpace(bytes_.size()); }
 
 int Len(const Text& s) { return s.length(); }
 

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "textrt/run_time_memory.h"
+#include "textrt/string_space.h"
 
 namespace korvelin {
 
@@ -27,10 +29,17 @@ class Text {
   // Takes over bytes built in the run time's memory; raises as above.
   explicit Text(TextBytes&& bytes);
   Text(const Text& other);
-  Text(Text&& other) noexcept;
+  // A move hands the charged bytes over; the moved-from text is left empty.
+  Text(Text&& other) noexcept : bytes_(std::move(other.bytes_)) { other.bytes_.clear(); }
   Text& operator=(const Text& other);
-  Text& operator=(Text&& other) noexcept;
-  ~Text();
+  Text& operator=(Text&& other) noexcept {
+    if (this == &other) return *this;
+    ReleaseStringSpace(bytes_.size());
+    bytes_ = std::move(other.bytes_);
+    other.bytes_.clear();
+    return *this;
+  }
+  ~Text() { ReleaseStringSpace(bytes_.size()); }
 
   // The bytes as held; never longer than 32767.
   std::string_view view() const { return bytes_; }
