@@ -1,6 +1,9 @@
-// The string operations, written out byte by byte: no library routine with
-// other edge behaviour (locale case tables, whitespace classes) is used.
+// The string operations, written out byte by byte (UCase eight bytes at a
+// time): no library routine with other edge behaviour (locale case tables,
+// whitespace classes) is used.
 #include "textrt/text.h"
+
+#include <cstring>
 
 #include "textrt/run_error.h"
 #include "textrt/string_space.h"
@@ -23,6 +26,19 @@ TextBytes ChargedCopy(std::string_view bytes) {
     ReleaseStringSpace(bytes.size());
     throw;
   }
+}
+
+// Eight bytes with a-z upper-cased and every other byte unchanged: a byte is
+// one of a-z when its top bit is clear and its low seven bits lie from 'a'
+// to 'z'; clearing bit 5 upper-cases it. The sums stay within their bytes.
+std::uint64_t UpperCasedWord(std::uint64_t word) {
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+  constexpr std::uint64_t kTopBits = 0x8080808080808080;
+  const std::uint64_t low_bits = word & ~kTopBits;
+  const std::uint64_t from_a = low_bits + kEveryByte * (0x80 - 'a');
+  const std::uint64_t past_z = low_bits + kEveryByte * (0x80 - 'z' - 1);
+  const std::uint64_t letters = from_a & ~past_z & ~word & kTopBits;
+  return word ^ (letters >> 2);
 }
 
 }  // namespace
@@ -52,15 +68,13 @@ Text& Text::operator=(const Text& other) {
   return *this;
 }
 
-
 int Len(const Text& s) { return s.length(); }
 
 Text Concat(const Text& a, const Text& b) {
   if (a.length() + b.length() > kMaxTextLength) Raise(kIllegalFunctionCall);
-  TextBytes joined;
-  joined.reserve(a.view().size() + b.view().size());
-  joined += a.view();
-  joined += b.view();
+  TextBytes joined(a.view().size() + b.view().size(), '\0');
+  a.view().copy(joined.data(), a.view().size());
+  b.view().copy(joined.data() + a.view().size(), b.view().size());
   return Text(std::move(joined));
 }
 
@@ -68,8 +82,15 @@ bool Equal(const Text& a, const Text& b) { return a.view() == b.view(); }
 
 Text UCase(const Text& s) {
   TextBytes out(s.view());
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  std::size_t at = 0;
+  for (; out.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, out.data() + at, sizeof word);
+    word = UpperCasedWord(word);
+    std::memcpy(out.data() + at, &word, sizeof word);
+  }
+  for (; at < out.size(); ++at) {
+    if (out[at] >= 'a' && out[at] <= 'z') out[at] = static_cast<char>(out[at] - 0x20);
   }
   return Text(std::move(out));
 }

@@ -75,6 +75,23 @@ TEST(TextOperations, EdgeResults) {
   for (const TextCase& c : cases) EXPECT_EQ(c.operation().bytes(), c.expected) << c.what;
 }
 
+// Every byte value in every position of a word and of the tail behind it:
+// only a-z change.
+TEST(TextOperations, UCaseChangesOnlyAToZWhereverTheyStand) {
+  for (int value = 0; value < 256; ++value) {
+    const char byte = static_cast<char>(value);
+    const char upper = value >= 'a' && value <= 'z' ? static_cast<char>(value - 0x20) : byte;
+    for (std::size_t at = 0; at < 11; ++at) {
+      std::string bytes(11, '\xE1');
+      bytes[at] = byte;
+      std::string expected(11, '\xE1');
+      expected[at] = upper;
+      ASSERT_EQ(UCase(Text(bytes)).bytes(), expected) << value << " at " << at;
+    }
+  }
+  EXPECT_EQ(UCase("the quick brown fox, 42 {`~}").bytes(), "THE QUICK BROWN FOX, 42 {`~}");
+}
+
 TEST(TextOperations, ReplaceEachByte) {
   struct Case {
     const char* what;
