@@ -163,6 +163,11 @@ void WriteOut(Channel& ch) {
 
 // Appends bytes to an output channel, writing out every full buffer.
 void Append(Channel& ch, std::string_view bytes) {
+  // Most writes fit in what the buffer has left.
+  if (bytes.size() < kChannelBufferBytes - ch.buffer.size()) {
+    ch.buffer.append(bytes.data(), bytes.size());
+    return;
+  }
   while (!bytes.empty()) {
     std::size_t take = std::min(bytes.size(), kChannelBufferBytes - ch.buffer.size());
     ch.buffer.append(bytes.data(), take);
@@ -286,7 +291,11 @@ Text ReadLine(int channel) {
         ch.read_pos += longest - line.size() + 1;
         Raise(too_long_code);
       }
-      line.append(ch.buffer.data() + ch.read_pos, run);
+      if (line.empty()) {
+        line = TextBytes(ch.buffer.data() + ch.read_pos, run);  // made at its length
+      } else {
+        line.append(ch.buffer.data() + ch.read_pos, run);
+      }
       ch.read_pos += run;
       after_text_line_feed = false;
       continue;
