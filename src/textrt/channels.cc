@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,9 +34,10 @@ struct Channel {
   OpenMode mode = OpenMode::kInput;
   std::string full_name;  // the completed name, for the same-file check
   int handle = -1;
-  // Input: the bytes last read and the position in them. Output: the bytes
-  // not yet written.
-  std::string buffer;
+  // Input: the bytes last read (filled of them) and the position in them.
+  // Output: the filled bytes not yet written.
+  std::array<char, kChannelBufferBytes> buffer;
+  std::size_t filled = 0;
   std::size_t read_pos = 0;
   // DOS cuts an output file no later than its first write or its close.
   bool truncate_pending = false;
@@ -79,14 +81,10 @@ Channel& OutputChannel(int channel) {
   return ch;
 }
 
-// Forgets the channel after its handle is gone. The buffer's storage stays
-// for the next file on the channel, which would otherwise grow it anew.
+// Forgets the channel after its handle is gone.
 void Forget(Channel& ch) {
   if (ch.open) --open_channels;
-  std::string buffer = std::move(ch.buffer);
-  buffer.clear();
   ch = Channel{};
-  ch.buffer = std::move(buffer);
 }
 
 // Whether an open channel holds the file of the completed name full in a way
@@ -105,18 +103,18 @@ bool HeldOpen(const std::string& full, bool writing) {
 // Reads the next bytes of an input channel whose buffer is used up; the
 // first of them, or kNoByte at the end.
 int Refill(Channel& ch) {
-  ch.buffer.resize(kChannelBufferBytes);
   ch.read_pos = 0;
+  ch.filled = 0;
   HostTransferResult got = ActiveFileSystem().Read(ch.handle, ch.buffer.data(), ch.buffer.size());
-  ch.buffer.resize(got.fault == HostFault::kNone ? got.bytes : 0);
   if (got.fault != HostFault::kNone) Raise(TransferFailureCode(got.fault));
-  if (ch.buffer.empty()) return kNoByte;
+  ch.filled = got.bytes;
+  if (ch.filled == 0) return kNoByte;
   return static_cast<unsigned char>(ch.buffer[0]);
 }
 
 // The next byte of an input channel without consuming it; kNoByte at the end.
 int Peek(Channel& ch) {
-  if (ch.read_pos < ch.buffer.size()) return static_cast<unsigned char>(ch.buffer[ch.read_pos]);
+  if (ch.read_pos < ch.filled) return static_cast<unsigned char>(ch.buffer[ch.read_pos]);
   return Refill(ch);
 }
 
@@ -130,8 +128,8 @@ bool IsRuleByte(char byte) { return byte == '\r' || byte == '\n' || byte == '\0'
 std::size_t TextRun(const Channel& ch) {
   std::size_t end = ch.read_pos;
   for (;; ++end) {
-    end = FirstByteAtMost(ch.buffer, end, kCtrlZ);
-    if (end == ch.buffer.size() || IsRuleByte(ch.buffer[end])) return end - ch.read_pos;
+    end = FirstByteAtMost(std::string_view(ch.buffer.data(), ch.filled), end, kCtrlZ);
+    if (end == ch.filled || IsRuleByte(ch.buffer[end])) return end - ch.read_pos;
   }
 }
 
@@ -144,14 +142,14 @@ void WriteOut(Channel& ch) {
     ch.truncate_pending = false;
     HostFault fault = fs.Truncate(ch.handle, 0);
     if (fault != HostFault::kNone) {
-      ch.buffer.clear();
+      ch.filled = 0;
       Raise(TransferFailureCode(fault));
     }
   }
-  if (ch.buffer.empty()) return;
-  HostTransferResult put = fs.Write(ch.handle, ch.buffer.data(), ch.buffer.size());
-  std::size_t wanted = ch.buffer.size();
-  ch.buffer.clear();
+  if (ch.filled == 0) return;
+  HostTransferResult put = fs.Write(ch.handle, ch.buffer.data(), ch.filled);
+  std::size_t wanted = ch.filled;
+  ch.filled = 0;
   if (put.fault == HostFault::kNone && put.bytes == wanted) return;
   if (put.fault == HostFault::kNone || put.fault == HostFault::kDiskFull) {
     fs.Close(ch.handle);
@@ -163,16 +161,12 @@ void WriteOut(Channel& ch) {
 
 // Appends bytes to an output channel, writing out every full buffer.
 void Append(Channel& ch, std::string_view bytes) {
-  // Most writes fit in what the buffer has left.
-  if (bytes.size() < kChannelBufferBytes - ch.buffer.size()) {
-    ch.buffer.append(bytes.data(), bytes.size());
-    return;
-  }
   while (!bytes.empty()) {
-    std::size_t take = std::min(bytes.size(), kChannelBufferBytes - ch.buffer.size());
-    ch.buffer.append(bytes.data(), take);
+    std::size_t take = std::min(bytes.size(), ch.buffer.size() - ch.filled);
+    std::memcpy(ch.buffer.data() + ch.filled, bytes.data(), take);
+    ch.filled += take;
     bytes.remove_prefix(take);
-    if (ch.buffer.size() == static_cast<std::size_t>(kChannelBufferBytes)) WriteOut(ch);
+    if (ch.filled == ch.buffer.size()) WriteOut(ch);
   }
 }
 
@@ -252,8 +246,7 @@ void Open(const Text& name, int channel, OpenMode mode) {
   ch.mode = mode;
   ch.full_name = std::move(completed.full);
   ch.handle = opened.handle;
-  ch.buffer.clear();
-  if (mode != OpenMode::kInput) ch.buffer.reserve(kChannelBufferBytes);
+  ch.filled = 0;
   ch.read_pos = 0;
   ch.truncate_pending = mode == OpenMode::kOutput && !rules.truncate_output_at_open;
 }
