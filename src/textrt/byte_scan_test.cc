@@ -1,5 +1,5 @@
-// The control search over words: every position, bytes of 128 and more
-// around it, the highest value itself.
+// The searches over words: every position, every byte value or bytes of 128
+// and more around it, the edge values themselves.
 #include "textrt/byte_scan.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +24,20 @@ TEST(ByteScan, FindsTheFirstByteAtMostTheHighestInEveryPosition) {
   EXPECT_EQ(FirstByteAtMost(text, 0, ' '), 4u);
   EXPECT_EQ(FirstByteAtMost(text, 5, ' '), 5u);
   EXPECT_EQ(FirstByteAtMost("", 0, '\r'), 0u);
+}
+
+TEST(ByteScan, FindsTheFirstByteThatIsNotPrintableAsciiInEveryPosition) {
+  const std::string text = "Print ~ able{}|19";
+  for (int value = 0; value < 256; ++value) {
+    const bool printable = value >= 0x20 && value < 0x7F;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      std::string bytes = text;
+      bytes[at] = static_cast<char>(value);
+      ASSERT_EQ(PastPrintableAscii(bytes, 0), printable ? bytes.size() : at) << value << " at " << at;
+    }
+  }
+  EXPECT_EQ(PastPrintableAscii(text, 3), text.size());
+  EXPECT_EQ(PastPrintableAscii("", 0), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "textrt/byte_scan.h"
+
 namespace korvelin {
 
 namespace {
@@ -14,14 +16,12 @@ constexpr char32_t kNoGlyph = '?';
 
 bool IsControl(utf8proc_int32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
 
-// A printable ASCII byte is its own character of one cell in UTF-8 too, as
-// utf8proc would find; most screen text is such bytes.
-bool IsPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
-
 }  // namespace
 
 ScreenChar FirstScreenChar(ScreenText text, std::string_view bytes) {
   const unsigned char first = static_cast<unsigned char>(bytes[0]);
+  // A printable ASCII byte is its own character of one cell in UTF-8 too, as
+  // utf8proc would find; most screen text is such bytes.
   if (text == ScreenText::kCp437 || IsPrintableAscii(first)) return {first, 1, 1};
   utf8proc_int32_t code = 0;
   utf8proc_ssize_t length =
@@ -45,13 +45,12 @@ int ScreenColumns(ScreenText text, std::string_view bytes) {
   if (text == ScreenText::kCp437) return static_cast<int>(bytes.size());
   int columns = 0;
   std::size_t at = 0;
-  while (at < bytes.size()) {
-    // A printable ASCII byte is a character of one cell, without a call.
-    if (IsPrintableAscii(static_cast<unsigned char>(bytes[at]))) {
-      ++columns;
-      ++at;
-      continue;
-    }
+  for (;;) {
+    // Printable ASCII bytes are characters of one cell each, counted without a call.
+    std::size_t ascii_end = PastPrintableAscii(bytes, at);
+    columns += static_cast<int>(ascii_end - at);
+    at = ascii_end;
+    if (at == bytes.size()) break;
     ScreenChar next = FirstScreenChar(text, bytes.substr(at));
     columns += next.columns;
     at += next.bytes;
