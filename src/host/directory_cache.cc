@@ -41,7 +41,7 @@ DirectoryLookup DirectoryCache::Find(const std::string& directory, const HostNam
     if (int error = Load(directory, listing)) return {std::nullopt, error};
   }
   Choice choice = Choose(*listing, component);
-  if (choice.certain) return {choice.entry, 0, true};
+  if (choice.certain) return {std::move(choice.entry), 0, true, choice.regular_file};
   // Not held for certain: the directory itself is asked once more.
   if (!fresh) {
     if (int error = Load(directory, listing)) return {std::nullopt, error};
@@ -51,18 +51,18 @@ DirectoryLookup DirectoryCache::Find(const std::string& directory, const HostNam
     // Searchable but not listable: only the exact spellings can be found.
     for (const std::string* form : {&component.given, &component.completed}) {
       struct stat info;
-      if (lstat(JoinHostPath(directory, *form).c_str(), &info) == 0) Insert(*listing, *form);
+      if (lstat(JoinHostPath(directory, *form).c_str(), &info) == 0) Insert(*listing, *form, S_ISREG(info.st_mode));
       if (component.given == component.completed) break;
     }
     choice = Choose(*listing, component);
   }
-  return {choice.entry, 0};
+  return {std::move(choice.entry), 0, false, choice.regular_file};
 }
 
 void DirectoryCache::Added(const std::string& directory, const std::string& entry) {
   walk_.held = false;
   auto held = listings_.find(directory);
-  if (held != listings_.end()) Insert(held->second, entry);
+  if (held != listings_.end()) Insert(held->second, entry, true);
 }
 
 void DirectoryCache::Removed(const std::string& directory, const std::string& entry) {
@@ -71,8 +71,9 @@ void DirectoryCache::Removed(const std::string& directory, const std::string& en
   if (held == listings_.end()) return;
   auto key = held->second.by_folded.find(Folded(entry));
   if (key == held->second.by_folded.end()) return;
-  std::vector<std::string>& names = key->second;
-  names.erase(std::remove(names.begin(), names.end(), entry), names.end());
+  std::vector<Entry>& names = key->second;
+  names.erase(std::remove_if(names.begin(), names.end(), [&](const Entry& held_entry) { return held_entry.name == entry; }),
+              names.end());
   if (names.empty()) held->second.by_folded.erase(key);
 }
 
@@ -118,7 +119,7 @@ int DirectoryCache::Load(const std::string& directory, Listing*& listing) {
   } else {
     while (const dirent* entry = readdir(dir)) {
       std::string name = entry->d_name;
-      if (name != "." && name != "..") Insert(fresh, name);
+      if (name != "." && name != "..") Insert(fresh, name, entry->d_type == DT_REG);
     }
     closedir(dir);
   }
@@ -126,20 +127,27 @@ int DirectoryCache::Load(const std::string& directory, Listing*& listing) {
   return 0;
 }
 
-void DirectoryCache::Insert(Listing& listing, const std::string& entry) {
-  std::vector<std::string>& names = listing.by_folded[Folded(entry)];
-  auto at = std::lower_bound(names.begin(), names.end(), entry);
-  if (at == names.end() || *at != entry) names.insert(at, entry);
+bool DirectoryCache::ByName(const Entry& entry, const std::string& name) { return entry.name < name; }
+
+void DirectoryCache::Insert(Listing& listing, const std::string& entry, bool regular_file) {
+  std::vector<Entry>& names = listing.by_folded[Folded(entry)];
+  auto at = std::lower_bound(names.begin(), names.end(), entry, ByName);
+  if (at == names.end() || at->name != entry) {
+    names.insert(at, Entry{entry, regular_file});
+  } else {
+    at->regular_file = regular_file;
+  }
 }
 
 DirectoryCache::Choice DirectoryCache::Match(const Listing& listing, const std::string& wanted) {
   auto key = listing.by_folded.find(Folded(wanted));
   if (key == listing.by_folded.end()) return {};
-  const std::vector<std::string>& names = key->second;
-  if (std::binary_search(names.begin(), names.end(), wanted)) return {wanted, true};
+  const std::vector<Entry>& names = key->second;
+  auto exact = std::lower_bound(names.begin(), names.end(), wanted, ByName);
+  if (exact != names.end() && exact->name == wanted) return {wanted, true, exact->regular_file};
   // Among entries that differ only in case the winner depends on exactly
   // which exist, so only a sole match of a full listing is taken as it stands.
-  return {names.front(), names.size() == 1 && listing.complete};
+  return {names.front().name, names.size() == 1 && listing.complete, names.front().regular_file};
 }
 
 DirectoryCache::Choice DirectoryCache::Choose(const Listing& listing, const HostNameComponent& component) {

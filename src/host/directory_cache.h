@@ -33,13 +33,14 @@ struct DirectoryLookup {
   std::optional<std::string> entry;  // the host entry the component names; nullopt when none
   int error = 0;                     // errno of a directory that could not be read, else 0
   bool from_listing = false;         // the listing alone answered, without asking the directory
+  bool regular_file = false;         // the entry was a regular file when it was listed
 };
 
 class DirectoryCache {
  public:
   // The entry of directory that component names, by the matching rules above.
   DirectoryLookup Find(const std::string& directory, const HostNameComponent& component);
-  // The program created entry in directory.
+  // The program created entry, a regular file, in directory.
   void Added(const std::string& directory, const std::string& entry);
   // The program removed entry from directory.
   void Removed(const std::string& directory, const std::string& entry);
@@ -57,9 +58,13 @@ class DirectoryCache {
   void RememberWalk(const std::vector<HostNameComponent>& components, std::size_t count, const std::string& directory);
 
  private:
+  struct Entry {
+    std::string name;
+    bool regular_file;  // as the listing found it (readdir's type, or a probe)
+  };
   struct Listing {
     // The entries by their name with A-Z folded to a-z; the names of one key in byte order.
-    std::unordered_map<std::string, std::vector<std::string>> by_folded;
+    std::unordered_map<std::string, std::vector<Entry>> by_folded;
     // false for a directory that may be searched but not listed: it holds only
     // the names found by asking for them one by one.
     bool complete = true;
@@ -67,11 +72,14 @@ class DirectoryCache {
   struct Choice {
     std::optional<std::string> entry;
     bool certain = false;  // answered by the listing alone, without asking the directory
+    bool regular_file = false;
   };
 
   // Reads directory's listing afresh into the cache; errno when it cannot be used.
   int Load(const std::string& directory, Listing*& listing);
-  static void Insert(Listing& listing, const std::string& entry);
+  // The order of the entries of one key: by name, byte by byte.
+  static bool ByName(const Entry& entry, const std::string& name);
+  static void Insert(Listing& listing, const std::string& entry, bool regular_file);
   static Choice Match(const Listing& listing, const std::string& wanted);
   static Choice Choose(const Listing& listing, const HostNameComponent& component);
 

@@ -74,6 +74,7 @@ struct Resolved {
   std::string entry;  // the existing entry's name, or the name a new file gets
   std::string path;   // directory joined with entry
   bool exists = false;
+  bool regular_file = false;  // an existing entry the listing read as a regular file
 };
 
 // The listings of the run's directories: one cache, as there is one host file
@@ -130,7 +131,8 @@ Resolved Resolve(const HostFileName& name) {
     return result;
   }
   result.exists = found.entry.has_value();
-  result.entry = found.entry ? *found.entry : component.completed;
+  result.regular_file = result.exists && found.regular_file;
+  result.entry = found.entry ? std::move(*found.entry) : component.completed;
   result.path = JoinHostPath(result.directory, result.entry);
   return result;
 }
@@ -209,6 +211,13 @@ class PosixFileSystemImpl final : public HostFileSystem {
         return {-1, ClassifyErrno(error, !where.exists)};
       }
       if (!where.exists) Listings().Added(where.directory, where.entry);
+      // A regular file opened for appending is told by its listing, and its
+      // length by the seek to its end that the append needs anyway: the
+      // host's stat of a handle costs several times as much as the seek.
+      if (access == HostAccess::kReadWrite && (where.regular_file || !where.exists)) {
+        off_t end = lseek(fd, 0, SEEK_END);
+        if (end >= 0) return {fd, HostFault::kNone, true, static_cast<std::int64_t>(end)};
+      }
       return Opened(fd, flags);
     }
   }

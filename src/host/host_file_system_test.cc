@@ -336,5 +336,26 @@ TEST(HostFileSystem, OpeningDoesNotWaitAndTellsADiskFile) {
   EXPECT_EQ(fs.Open(NameBelow(dir.path(), "PIPE"), HostAccess::kWrite, false).fault, HostFault::kDeviceFault);
 }
 
+// A regular file that another process replaced by a pipe after it was listed
+// is still told as no disk file when it is opened for reading and writing.
+TEST(HostFileSystem, AFileReplacedByAPipeDuringTheRunIsNoDiskFile) {
+  TempDir dir;
+  dir.WriteFile("SWAPPED", "12345");
+  HostFileSystem& fs = PosixFileSystem();
+  HostOpenResult before = fs.Open(NameBelow(dir.path(), "SWAPPED"), HostAccess::kReadWrite, false);
+  ASSERT_EQ(before.fault, HostFault::kNone);
+  EXPECT_TRUE(before.disk_file);
+  EXPECT_EQ(before.size, 5);
+  fs.Close(before.handle);
+  ASSERT_EQ(std::remove(dir.Sub("SWAPPED").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.Sub("SWAPPED").c_str(), 0666), 0);
+  HostOpenResult after = fs.Open(NameBelow(dir.path(), "SWAPPED"), HostAccess::kReadWrite, false);
+  ASSERT_EQ(after.fault, HostFault::kNone);
+  EXPECT_FALSE(after.disk_file);
+  EXPECT_EQ(after.size, 0);
+  EXPECT_EQ(fcntl(after.handle, F_GETFL) & O_NONBLOCK, 0);
+  fs.Close(after.handle);
+}
+
 }  // namespace
 }  // namespace korvelin

@@ -172,8 +172,9 @@ void Append(Channel& ch, std::string_view bytes) {
 
 // Where OpenAppend starts writing: at the first Ctrl-Z of the last 128 bytes,
 // else at the end. A file opened for writing only cannot be searched: its end.
-// The length is the open's; a disk file's handle starts at 0 and reading the
-// tail leaves it at the end, so most appends need no seek of their own.
+// The length is the open's; the tail is read from where it starts (an empty
+// file's handle is at its start, which is its end), and reading it leaves the
+// handle at the end, so most appends need no seek of their own.
 HostFault SeekAppendPosition(const HostOpenResult& opened, bool readable) {
   HostFileSystem& fs = ActiveFileSystem();
   std::int64_t position = opened.size;
