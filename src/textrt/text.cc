@@ -161,8 +161,10 @@ void ReplaceEachByte(Text& s, const Text& from, const Text& to) {
   if (from.length() != 1 || to.length() == 0) return;
   const char match = from.view()[0];
   const char replacement = to.view()[0];
-  for (char& c : s.bytes_) {
-    if (c == match) c = replacement;
+  char* at = s.bytes_.data();
+  char* const end = at + s.bytes_.size();
+  while ((at = static_cast<char*>(std::memchr(at, match, static_cast<std::size_t>(end - at)))) != nullptr) {
+    *at++ = replacement;
   }
 }
 
