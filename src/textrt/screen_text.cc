@@ -41,8 +41,7 @@ ScreenChar FirstScreenChar(ScreenText text, std::string_view bytes) {
   return result;
 }
 
-int ScreenColumns(ScreenText text, std::string_view bytes) {
-  if (text == ScreenText::kCp437) return static_cast<int>(bytes.size());
+int Utf8ScreenColumns(std::string_view bytes) {
   int columns = 0;
   std::size_t at = 0;
   for (;;) {
@@ -51,7 +50,7 @@ int ScreenColumns(ScreenText text, std::string_view bytes) {
     columns += static_cast<int>(ascii_end - at);
     at = ascii_end;
     if (at == bytes.size()) break;
-    ScreenChar next = FirstScreenChar(text, bytes.substr(at));
+    ScreenChar next = FirstScreenChar(ScreenText::kUtf8, bytes.substr(at));
     columns += next.columns;
     at += next.bytes;
   }

@@ -19,8 +19,12 @@ struct ScreenChar {
 
 // The first character of bytes (which is not empty).
 ScreenChar FirstScreenChar(ScreenText text, std::string_view bytes);
+// The cells UTF-8 bytes take on a line.
+int Utf8ScreenColumns(std::string_view bytes);
 // The cells bytes take on a line, for the wrap rule: one a byte in CP437.
-int ScreenColumns(ScreenText text, std::string_view bytes);
+inline int ScreenColumns(ScreenText text, std::string_view bytes) {
+  return text == ScreenText::kCp437 ? static_cast<int>(bytes.size()) : Utf8ScreenColumns(bytes);
+}
 // The UTF-8 encoding of a code point.
 void AppendUtf8(std::string& out, char32_t code);
 
