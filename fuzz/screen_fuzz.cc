@@ -170,6 +170,11 @@ void RunConsole(const std::vector<Item>& items, WindowSize size, bool utf8, cons
   });
   FlushConsole();
   CheckFinished(terminal, screen.mirror());
+  // The bell rings for each beep of the screen, and for nothing else.
+  if (terminal.beeps() != screen.mirror().beeps()) {
+    Finding("the terminal's bell rang " + std::to_string(terminal.beeps()) + " times for " +
+            std::to_string(screen.mirror().beeps()) + " beeps of the screen");
+  }
 }
 
 // One character of a text as the harness reads it: its bytes and the cells

@@ -73,7 +73,7 @@ void VirtualTerminal::Apply(std::string_view bytes) {
     if (c == kEscape) {
       pending_ = c;
     } else if (c == '\a') {
-      // the beep moves nothing
+      ++beeps_;  // the beep moves nothing
     } else if (u < 0x20 || u == 0x7F) {
       Finding("control byte sent to the terminal: " + Hex(std::string_view(&c, 1)));
     } else if (u < 0x80) {

@@ -35,6 +35,8 @@ class VirtualTerminal {
 
   int row() const { return row_; }
   int column() const { return column_; }
+  // How often the bell has rung (07 bytes received).
+  int beeps() const { return beeps_; }
 
  private:
   void Utf8Character();
@@ -50,6 +52,7 @@ class VirtualTerminal {
   std::vector<std::string> cells_;  // row-major, height_ x width_
   int row_ = 1;
   int column_ = 1;
+  int beeps_ = 0;
   std::string pending_;  // an unfinished sequence or UTF-8 character
 };
 
