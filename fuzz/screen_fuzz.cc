@@ -68,7 +68,9 @@ std::vector<Item> CutItems(std::string_view input) {
   }
 }
 
-bool IsBlankRow(std::u32string_view cells) { return cells.find_first_not_of(std::u32string_view(U" \0", 2)) == cells.npos; }
+bool IsBlankRow(std::u32string_view cells) {
+  return cells.find_first_not_of(std::u32string_view(U" \0", 2)) == cells.npos;
+}
 
 // After a finished screen the terminal cursor is in column 1 of a line the
 // prompt may take: below the cursor's text and below every written row.

@@ -80,7 +80,9 @@ void VirtualTerminal::Apply(std::string_view bytes) {
       Glyph(std::string(1, c), 1);
     } else if (!utf8_) {
       if (u <= 0x9F) Finding("C1 control byte sent to an eight-bit terminal: " + Hex(std::string_view(&c, 1)));
-      if (text_ == ScreenText::kUtf8) Finding("byte beyond ASCII sent to an eight-bit terminal: " + Hex(std::string_view(&c, 1)));
+      if (text_ == ScreenText::kUtf8) {
+        Finding("byte beyond ASCII sent to an eight-bit terminal: " + Hex(std::string_view(&c, 1)));
+      }
       Glyph(std::string(1, c), 1);
     } else {
       if (Utf8LengthOfLead(u) == 0) Finding("byte that begins no UTF-8 character: " + Hex(std::string_view(&c, 1)));
