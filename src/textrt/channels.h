@@ -3,6 +3,7 @@
 // consumed), LF alone is text, NUL is dropped, Ctrl-Z ends the file.
 #pragma once
 
+#include "host/host_fault.h"
 #include "textrt/text.h"
 
 namespace korvelin {
@@ -30,6 +31,8 @@ void WriteLine(int channel, const Text& text);
 void CloseChannel(int channel);
 // Deletes a file: 53 when it does not exist (also for a missing directory), 55 when open, 75 when refused.
 void DeleteFile(const Text& name);
+// The code of a read, write or close the host refused with fault: the same in every build.
+int TransferFailureCode(HostFault fault);
 // Writes out and closes every open channel. Every channel is closed even when
 // a write fails; the first failure is raised after all are closed.
 void CloseAllChannels();
