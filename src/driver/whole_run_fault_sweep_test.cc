@@ -1,21 +1,27 @@
 // The whole program on the example mailbox, failing one host call at a time:
 // call N of each kind with each fault a host can report, for N = 1, 2, 3 ...
-// until a run no longer reaches call N. Each run is a forked child that runs
-// the program in-process over the fault-injecting file system, its standard
-// output on a pipe. A clean run of the same build on the same mailbox records
-// every call; it tells what the faulted run had done before its failing call
-// and what each file holds when the run is complete.
+// until a run no longer reaches call N, in both builds, in include and in
+// merge mode. Each run is a forked child that runs the program in-process
+// over the fault-injecting file system, its standard output on a pipe. A
+// clean run of the same build on the same mailbox records every call: it
+// tells what the faulted run had done before its failing call, and what each
+// file holds when the run is complete.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,9 +61,9 @@ using testing::Upper;
 // how it writes lines and how it ends.
 struct SweptBuild {
   const PlatformRules& (*rules)();
-  const char* line_end;     // of every line it writes, to files and to standard output
-  int fatal_exit_status;    // after the fatal message
-  int usage_exit_status;    // after a usage screen that follows a failure
+  const char* line_end;   // of every line it writes, to files and to standard output
+  int fatal_exit_status;  // after the fatal message
+  int usage_exit_status;  // after a usage screen that follows a failure
 };
 
 const SweptBuild kBuilds[] = {
@@ -94,6 +100,10 @@ const char* KindName(HostCall kind) {
   }
 }
 
+// Children that run side by side, each on a slot of its own: a mailbox, the
+// memory its run is reported in, and the process that forks it.
+constexpr int kSlots = 6;
+
 // Files by their path below the mailbox, upper-cased, with "\" between components.
 using Files = std::map<std::string, std::string>;
 
@@ -116,14 +126,13 @@ void WriteHostFile(const std::filesystem::path& path, const std::string& bytes) 
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-// The example mailbox on a small tmpfs of its own (thousands of runs create
-// and delete its files), its KORVELIN.CFG naming that copy, written afresh
-// before every run.
+// The example mailbox as the whole of a small tmpfs (thousands of runs
+// create and delete its files), its KORVELIN.CFG naming that copy, written
+// afresh before every run.
 class ExampleMailbox {
  public:
-  explicit ExampleMailbox(const MailboxVariant& variant) : disk_("size=4m") {
+  explicit ExampleMailbox(const MailboxVariant& variant) : disk_("size=4m"), path_(disk_.path()) {
     if (!disk_.mounted()) throw std::runtime_error(disk_.error());
-    path_ = disk_.path() + "/MAILBOX";
     const std::filesystem::path source = std::filesystem::path(KORVELIN_SOURCE_DIR) / "examples" / "mailbox";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
       std::string relative = std::filesystem::relative(entry.path(), source).generic_string();
@@ -131,7 +140,10 @@ class ExampleMailbox {
       if (entry.is_regular_file()) files_[relative] = ReadHostFile(entry.path());
     }
     std::string& cfg = files_.at("KORVELIN.CFG");
-    for (std::size_t at; (at = cfg.find("@MAILBOX@")) != std::string::npos;) cfg.replace(at, 9, DosName());
+    const std::string placeholder = "@MAILBOX@";
+    for (std::size_t at; (at = cfg.find(placeholder)) != std::string::npos;) {
+      cfg.replace(at, placeholder.size(), DosName());
+    }
     const std::string shipped = "USEINCLUDE ja\r\n";
     std::size_t at = cfg.find(shipped);
     if (at == std::string::npos) throw std::runtime_error("the example's KORVELIN.CFG has no " + shipped);
@@ -142,8 +154,7 @@ class ExampleMailbox {
   std::string DosName() const { return DosPath(path_); }
 
   void Reset() const {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove_all(entry.path());
     for (const std::string& dir : directories_) std::filesystem::create_directories(path_ + "/" + dir);
     for (const auto& [relative, bytes] : files_) WriteHostFile(path_ + "/" + relative, bytes);
   }
@@ -152,7 +163,7 @@ class ExampleMailbox {
     Files files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
       if (!entry.is_regular_file()) continue;
-      std::string key = std::filesystem::relative(entry.path(), path_).generic_string();
+      std::string key = entry.path().string().substr(path_.size() + 1);
       std::replace(key.begin(), key.end(), '/', '\\');
       files[Upper(key)] = ReadHostFile(entry.path());
     }
@@ -173,10 +184,20 @@ class ExampleMailbox {
   std::map<std::string, std::string> files_;
 };
 
-// What a child reports, in memory mapped before the fork. Only the clean run
-// keeps a journal of its calls.
+struct FaultPlan {
+  HostCall kind;
+  int n;
+  HostFault fault;
+};
+
+// One run as the test and the processes that make it share it, in memory
+// mapped before any of them is forked. The test sets the job; the child
+// reports the failed call and, in a clean run, a journal of every call; the
+// launcher keeps the child's standard output and its exit status.
+constexpr std::size_t kArgumentCapacity = 512;
+constexpr std::size_t kOutputCapacity = 1 << 20;
 constexpr int kJournalCapacity = 4096;
-constexpr int kFileNameCapacity = 256;
+constexpr std::size_t kFileNameCapacity = 256;
 constexpr std::size_t kWrittenCapacity = 1 << 20;
 constexpr int kNoAccess = -1;
 
@@ -184,11 +205,17 @@ struct JournalEntry {
   HostCall kind;
   int access;  // a HostAccess, or kNoAccess
   char file[kFileNameCapacity];
-  std::size_t written_at;  // the bytes a write placed, in ChildReport::written
+  std::size_t written_at;  // the bytes a write placed, in SharedRun::written
   std::size_t written_size;
 };
 
-struct ChildReport {
+struct SharedRun {
+  // The job.
+  int build;  // in kBuilds
+  char argument[kArgumentCapacity];
+  bool has_plan;  // none: a clean run, which keeps a journal
+  FaultPlan plan;
+  // What the child reports.
   bool failed;        // the planned call was made, and failed
   int failed_access;  // the access of that call, or kNoAccess
   bool journal_full;
@@ -196,145 +223,165 @@ struct ChildReport {
   std::size_t written_size;
   JournalEntry journal[kJournalCapacity];
   char written[kWrittenCapacity];
+  // What the launcher reports.
+  int exit_status;  // -1 when the child did not end normally
+  bool output_full;
+  std::size_t output_size;
+  char output[kOutputCapacity];
 };
 
-class SharedReport {
- public:
-  SharedReport() {
-    void* memory = mmap(nullptr, sizeof(ChildReport), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) throw std::runtime_error("mmap failed");
-    report_ = static_cast<ChildReport*>(memory);
-  }
-  ~SharedReport() { munmap(report_, sizeof(ChildReport)); }
-  SharedReport(const SharedReport&) = delete;
-  SharedReport& operator=(const SharedReport&) = delete;
-  ChildReport& operator*() const { return *report_; }
-  ChildReport* operator->() const { return report_; }
-
- private:
-  ChildReport* report_;
-};
-
-void Journal(ChildReport& report, const HostCallRecord& call) {
-  if (report.journal_size == kJournalCapacity || call.file.size() >= kFileNameCapacity ||
-      report.written_size + call.written.size() > kWrittenCapacity) {
-    report.journal_full = true;
+void Journal(SharedRun& run, const HostCallRecord& call) {
+  if (run.journal_size == kJournalCapacity || call.file.size() >= kFileNameCapacity ||
+      run.written_size + call.written.size() > kWrittenCapacity) {
+    run.journal_full = true;
     return;
   }
-  JournalEntry& entry = report.journal[report.journal_size++];
+  JournalEntry& entry = run.journal[run.journal_size++];
   entry.kind = call.kind;
   entry.access = call.access ? static_cast<int>(*call.access) : kNoAccess;
   std::memcpy(entry.file, call.file.c_str(), call.file.size() + 1);
-  entry.written_at = report.written_size;
+  entry.written_at = run.written_size;
   entry.written_size = call.written.size();
-  if (!call.written.empty()) std::memcpy(report.written + report.written_size, call.written.data(), call.written.size());
-  report.written_size += call.written.size();
+  if (!call.written.empty()) std::memcpy(run.written + run.written_size, call.written.data(), call.written.size());
+  run.written_size += call.written.size();
 }
 
-struct FaultPlan {
-  HostCall kind;
-  int n;
-  HostFault fault;
-};
-
 // The program in this forked child, with standard output already on the pipe.
-[[noreturn]] void RunProgramInChild(const SweptBuild& build, const std::string& argument,
-                                    const std::optional<FaultPlan>& plan, bool journal, ChildReport& report) {
-  SetActiveRules(build.rules());
+[[noreturn]] void RunProgramInChild(SharedRun& run) {
+  SetActiveRules(kBuilds[run.build].rules());
   ResetChannelsForTesting();
   RedirectedConsole console([](std::string_view bytes) { static_cast<void>(WriteStandardOutput(bytes)); });
   SetConsoleDevice(&console);
-  const char* argv[] = {argument.c_str()};
+  const char* argv[] = {run.argument};
   SetCommandArguments(1, argv);
   FaultInjectingFileSystem file_system;
-  if (plan) file_system.FailCall(plan->kind, plan->n, plan->fault);
-  file_system.SetObserver([&report, journal](const HostCallRecord& call) {
+  if (run.has_plan) file_system.FailCall(run.plan.kind, run.plan.n, run.plan.fault);
+  file_system.SetObserver([&run](const HostCallRecord& call) {
     if (call.injected != HostFault::kNone) {
-      report.failed = true;
-      report.failed_access = call.access ? static_cast<int>(*call.access) : kNoAccess;
+      run.failed = true;
+      run.failed_access = call.access ? static_cast<int>(*call.access) : kNoAccess;
     }
-    if (journal) Journal(report, call);
+    if (!run.has_plan) Journal(run, call);
   });
   SetActiveFileSystem(&file_system);
   RunProgram();
 }
+
+// The process that forks the children of one slot, one at a time. The
+// launchers are forked when the test starts and allocate nothing afterwards:
+// under AddressSanitizer a fork costs in proportion to the memory the forking
+// process has touched, and the test's own bookkeeping soon touches much.
+class Launcher {
+ public:
+  explicit Launcher(SharedRun& run) {
+    int request[2];
+    int reply[2];
+    if (pipe(request) != 0 || pipe(reply) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+      // Ends with the test, even where the test cannot say so.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      close(request[1]);
+      close(reply[0]);
+      Serve(run, request[0], reply[1]);
+    }
+    close(request[0]);
+    close(reply[1]);
+    request_ = request[1];
+    reply_ = reply[0];
+  }
+  ~Launcher() {
+    static_cast<void>(write(request_, &kQuit, 1));
+    close(request_);
+    close(reply_);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  Launcher(const Launcher&) = delete;
+  Launcher& operator=(const Launcher&) = delete;
+
+  // Starts the job its shared run holds.
+  void Start() const {
+    if (write(request_, &kRun, 1) != 1) throw std::runtime_error("the launcher has gone");
+  }
+  // Readable once the job has ended.
+  int done_fd() const { return reply_; }
+  // Waits until the job has ended.
+  void Finish() const {
+    char done = 0;
+    if (read(reply_, &done, 1) != 1) throw std::runtime_error("the launcher has gone");
+  }
+
+ private:
+  static constexpr char kRun = 'r';
+  static constexpr char kQuit = 'q';
+
+  [[noreturn]] static void Serve(SharedRun& run, int request, int reply) {
+    char command = 0;
+    while (read(request, &command, 1) == 1 && command == kRun) {
+      run.output_size = 0;
+      run.output_full = false;
+      int out[2];
+      if (pipe(out) != 0) _exit(1);
+      pid_t child = fork();
+      if (child < 0) _exit(1);
+      if (child == 0) {
+        testing::RedirectChildStreams(out);
+        RunProgramInChild(run);
+      }
+      close(out[1]);
+      for (;;) {
+        char spill[4096];
+        bool room = run.output_size < kOutputCapacity;
+        ssize_t got = room ? read(out[0], run.output + run.output_size, kOutputCapacity - run.output_size)
+                           : read(out[0], spill, sizeof spill);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        if (room) {
+          run.output_size += static_cast<std::size_t>(got);
+        } else {
+          run.output_full = true;
+        }
+      }
+      close(out[0]);
+      int status = 0;
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (write(reply, &kRun, 1) != 1) _exit(1);
+    }
+    _exit(0);
+  }
+
+  pid_t pid_;
+  int request_ = -1;
+  int reply_ = -1;
+};
+
+// The memory of kSlots runs, shared with every process forked after it.
+class SharedRuns {
+ public:
+  SharedRuns() {
+    void* memory = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::runtime_error("mmap failed");
+    runs_ = static_cast<SharedRun*>(memory);
+  }
+  ~SharedRuns() { munmap(runs_, kBytes); }
+  SharedRuns(const SharedRuns&) = delete;
+  SharedRuns& operator=(const SharedRuns&) = delete;
+  SharedRun& operator[](int i) const { return runs_[i]; }
+
+ private:
+  static constexpr std::size_t kBytes = sizeof(SharedRun) * kSlots;
+  SharedRun* runs_;
+};
 
 struct RunOutcome {
   std::string output;
   int exit_status;
   Files files;
 };
-
-// Where one child runs at a time: its mailbox, the memory it reports in, and
-// the clean run on that mailbox (the screens name the mailbox's directory).
-class CleanRun;
-struct Slot {
-  explicit Slot(const MailboxVariant& variant) : mailbox(variant) {}
-  ExampleMailbox mailbox;
-  SharedReport report;
-  std::unique_ptr<CleanRun> clean;
-  std::string config_dir;  // as the program forms it from the argument
-};
-
-struct Job {
-  Slot* slot;
-  std::optional<FaultPlan> plan;
-  bool journal;
-};
-
-// Runs the jobs side by side, each in a child on its own slot, reading every
-// child's standard output as it comes.
-std::vector<RunOutcome> RunSideBySide(const SweptBuild& build, const std::vector<Job>& jobs) {
-  std::vector<pid_t> children;
-  std::vector<pollfd> outputs;
-  for (const Job& job : jobs) {
-    job.slot->mailbox.Reset();
-    ChildReport& report = *job.slot->report;
-    report.failed = false;
-    report.failed_access = kNoAccess;
-    report.journal_full = false;
-    report.journal_size = 0;
-    report.written_size = 0;
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-    pid_t child = fork();
-    if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) {
-      testing::RedirectChildStreams(out);
-      RunProgramInChild(build, job.slot->mailbox.DosName(), job.plan, job.journal, report);
-    }
-    close(out[1]);
-    children.push_back(child);
-    outputs.push_back(pollfd{out[0], POLLIN, 0});
-  }
-  std::vector<RunOutcome> outcomes(jobs.size(), RunOutcome{std::string(), -1, Files()});
-  for (std::size_t open = outputs.size(); open > 0;) {
-    if (poll(outputs.data(), outputs.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("poll failed");
-    }
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-      if (outputs[i].fd < 0 || outputs[i].revents == 0) continue;
-      char buffer[4096];
-      ssize_t got = read(outputs[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        outcomes[i].output.append(buffer, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        close(outputs[i].fd);
-        outputs[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    int status = 0;
-    while (waitpid(children[i], &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) outcomes[i].exit_status = WEXITSTATUS(status);
-    outcomes[i].files = jobs[i].slot->mailbox.Snapshot();
-  }
-  return outcomes;
-}
 
 // One call of the clean run.
 struct CleanCall {
@@ -347,7 +394,7 @@ struct CleanCall {
 // The clean run and its journal: what a faulted run must agree with.
 class CleanRun {
  public:
-  CleanRun(RunOutcome run, const ChildReport& report, const ExampleMailbox& mailbox) : run_(std::move(run)) {
+  CleanRun(RunOutcome run, const SharedRun& report, const ExampleMailbox& mailbox) : run_(std::move(run)) {
     for (int i = 0; i < report.journal_size; ++i) {
       const JournalEntry& entry = report.journal[i];
       CleanCall call{entry.kind, std::nullopt, std::string(), std::string(report.written + entry.written_at, entry.written_size)};
@@ -537,91 +584,163 @@ std::vector<std::string> ProblemsOfRunLikeClean(const CleanRun& clean, const Run
   return problems;
 }
 
-// Children that run side by side: the twelve faults of one call are run in
-// rounds of kSlots.
-constexpr int kSlots = 4;
+// A slot: the mailbox one child at a time runs on, its shared run and its
+// launcher, and the clean run on that mailbox (the screens name the
+// mailbox's directory).
+struct Slot {
+  Slot(const MailboxVariant& variant, SharedRun& shared, Launcher& forker)
+      : mailbox(variant), run(shared), launcher(forker) {}
+  ExampleMailbox mailbox;
+  SharedRun& run;
+  Launcher& launcher;
+  std::unique_ptr<CleanRun> clean;
+  std::string config_dir;  // as the program forms it from the argument
+  std::optional<FaultPlan> plan;  // of the job it runs
+};
 
-// Everything wrong with the run where call n of kind was to fail with fault.
-std::vector<std::string> ProblemsOfRun(const SweptBuild& build, const Slot& slot, HostCall kind, int n,
-                                       HostFault fault, const RunOutcome& run) {
-  const ChildReport& report = *slot.report;
+// Writes the slot's mailbox afresh and starts a run with plan on it (none: a clean run).
+void StartRun(Slot& slot, int build, const std::optional<FaultPlan>& plan) {
+  slot.mailbox.Reset();
+  SharedRun& run = slot.run;
+  run.build = build;
+  const std::string argument = slot.mailbox.DosName();
+  if (argument.size() >= kArgumentCapacity) throw std::runtime_error("the mailbox's name is too long");
+  std::memcpy(run.argument, argument.c_str(), argument.size() + 1);
+  run.has_plan = plan.has_value();
+  if (plan) run.plan = *plan;
+  run.failed = false;
+  run.failed_access = kNoAccess;
+  run.journal_full = false;
+  run.journal_size = 0;
+  run.written_size = 0;
+  slot.plan = plan;
+  slot.launcher.Start();
+}
+
+// What the slot's run, now ended, showed and left.
+RunOutcome FinishRun(Slot& slot) {
+  slot.launcher.Finish();
+  const SharedRun& run = slot.run;
+  if (run.output_full) throw std::runtime_error("a run wrote more than the test keeps");
+  return RunOutcome{std::string(run.output, run.output_size), run.exit_status, slot.mailbox.Snapshot()};
+}
+
+// Runs every plan, each on the next free slot, keeping every slot busy, and
+// hands each ended run to check.
+void RunAll(int build, const std::vector<Slot*>& slots, const std::vector<FaultPlan>& plans,
+            const std::function<void(const Slot&, const FaultPlan&, const RunOutcome&)>& check) {
+  std::size_t next = 0;
+  std::vector<Slot*> busy;
+  while (next < plans.size() || !busy.empty()) {
+    for (Slot* slot : slots) {
+      if (next == plans.size()) break;
+      if (std::find(busy.begin(), busy.end(), slot) != busy.end()) continue;
+      StartRun(*slot, build, plans[next++]);
+      busy.push_back(slot);
+    }
+    std::vector<pollfd> done;
+    for (Slot* slot : busy) done.push_back(pollfd{slot->launcher.done_fd(), POLLIN, 0});
+    if (poll(done.data(), done.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll failed");
+    }
+    std::vector<Slot*> still_busy;
+    for (std::size_t i = 0; i < busy.size(); ++i) {
+      if (done[i].revents == 0) {
+        still_busy.push_back(busy[i]);
+        continue;
+      }
+      RunOutcome outcome = FinishRun(*busy[i]);
+      check(*busy[i], *busy[i]->plan, outcome);
+    }
+    busy = still_busy;
+  }
+}
+
+// Everything wrong with the run of plan on slot.
+std::vector<std::string> ProblemsOfRun(const SweptBuild& build, const Slot& slot, const FaultPlan& plan,
+                                       const RunOutcome& run) {
+  const SharedRun& report = slot.run;
   const CleanRun& clean = *slot.clean;
+  const bool reachable = plan.n <= clean.Calls(plan.kind);
+  if (report.failed != reachable) {
+    return {std::string("the run ") + (report.failed ? "made" : "did not make") + " the call, the clean run " +
+            (reachable ? "did" : "did not")};
+  }
   if (!report.failed) return ProblemsOfRunLikeClean(clean, run);
-  if (n > clean.Calls(kind)) return {"the run made more calls of this kind than the clean run"};
   std::optional<HostAccess> access;
   if (report.failed_access != kNoAccess) access = static_cast<HostAccess>(report.failed_access);
-  std::optional<int> code = ExpectedCode(build.rules(), kind, access, fault);
+  std::optional<int> code = ExpectedCode(build.rules(), plan.kind, access, plan.fault);
   if (!code) return ProblemsOfRunLikeClean(clean, run);
-  return ProblemsOfFaultedRun(build, clean, run, *code, clean.IndexOf(kind, n), slot.config_dir);
+  return ProblemsOfFaultedRun(build, clean, run, *code, clean.IndexOf(plan.kind, plan.n), slot.config_dir);
 }
 
 TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWritten) {
+  SharedRuns shared;
+  std::vector<std::unique_ptr<Launcher>> launchers;
+  for (int i = 0; i < kSlots; ++i) launchers.push_back(std::make_unique<Launcher>(shared[i]));
+
   for (const MailboxVariant& variant : kVariants) {
-    std::vector<std::unique_ptr<Slot>> slots;
-    for (int i = 0; i < kSlots; ++i) slots.push_back(std::make_unique<Slot>(variant));
-    for (const SweptBuild& build : kBuilds) {
-      const PlatformRules& rules = build.rules();
+    std::vector<std::unique_ptr<Slot>> owned;
+    std::vector<Slot*> slots;
+    for (int i = 0; i < kSlots; ++i) {
+      owned.push_back(std::make_unique<Slot>(variant, shared[i], *launchers[static_cast<std::size_t>(i)]));
+      slots.push_back(owned.back().get());
+    }
+    for (int build = 0; build < static_cast<int>(std::size(kBuilds)); ++build) {
+      const SweptBuild& swept_build = kBuilds[build];
+      const PlatformRules& rules = swept_build.rules();
       SCOPED_TRACE(std::string(rules.name) + ", " + variant.name + " mode");
-      std::vector<Job> clean_jobs;
-      for (auto& slot : slots) {
+
+      for (Slot* slot : slots) {
         SetActiveRules(rules);
         const std::string argument = slot->mailbox.DosName();
         const char* argv[] = {argument.c_str()};
         SetCommandArguments(1, argv);
         slot->config_dir = FormConfigDir(CommandTail(), CurrentDir).bytes();
-        clean_jobs.push_back(Job{slot.get(), std::nullopt, /*journal=*/true});
+        StartRun(*slot, build, std::nullopt);
       }
-      std::vector<RunOutcome> clean_runs = RunSideBySide(build, clean_jobs);
-      for (std::size_t i = 0; i < slots.size(); ++i) {
-        Slot& slot = *slots[i];
-        ASSERT_FALSE(slot.report->journal_full);
-        slot.clean = std::make_unique<CleanRun>(std::move(clean_runs[i]), *slot.report, slot.mailbox);
-        ASSERT_EQ(slot.clean->run().exit_status, 0) << slot.clean->run().output;
-        ASSERT_TRUE(slot.clean->outside().empty()) << slot.clean->outside()[0];
+      for (Slot* slot : slots) {
+        RunOutcome outcome = FinishRun(*slot);
+        ASSERT_FALSE(slot->run.journal_full);
+        slot->clean = std::make_unique<CleanRun>(std::move(outcome), slot->run, slot->mailbox);
+        ASSERT_EQ(slot->clean->run().exit_status, 0) << slot->clean->run().output;
+        ASSERT_TRUE(slot->clean->outside().empty()) << slot->clean->outside()[0];
       }
       const CleanRun& clean = *slots[0]->clean;
 
+      // Call n of each kind with each fault, from the first call to one past
+      // the last of the clean run, which no run may reach.
+      std::vector<FaultPlan> plans;
+      for (HostCall kind : kSweptKinds) {
+        for (int n = 1; n <= clean.Calls(kind) + 1; ++n) {
+          for (int fault = 1; fault < kHostFaultCount; ++fault) plans.push_back({kind, n, static_cast<HostFault>(fault)});
+        }
+      }
+      std::map<HostCall, int> last_reached;
+      std::map<std::pair<HostCall, int>, std::vector<std::string>> findings;  // by kind and fault: the first few
+      std::map<std::pair<HostCall, int>, int> wrong_runs;
+      RunAll(build, slots, plans, [&](const Slot& slot, const FaultPlan& plan, const RunOutcome& outcome) {
+        if (slot.run.failed) last_reached[plan.kind] = std::max(last_reached[plan.kind], plan.n);
+        std::vector<std::string> problems = ProblemsOfRun(swept_build, slot, plan, outcome);
+        if (problems.empty()) return;
+        const auto series = std::make_pair(plan.kind, static_cast<int>(plan.fault));
+        ++wrong_runs[series];
+        if (findings[series].size() < 3) findings[series].push_back("N=" + std::to_string(plan.n) + ": " + problems[0]);
+      });
+
+      for (const auto& [series, count] : wrong_runs) {
+        std::string first;
+        for (const std::string& finding : findings[series]) first += "\n  " + finding;
+        ADD_FAILURE() << KindName(series.first) << " failing with host fault " << series.second << ": " << count
+                      << " runs wrong, first:" << first;
+      }
       std::string swept;
       for (HostCall kind : kSweptKinds) {
-        std::map<int, std::vector<std::string>> findings;  // by fault: the first few
-        std::map<int, int> wrong_runs;                     // by fault
-        int last_reached = 0;
-        for (int n = 1;; ++n) {
-          int reached = 0;
-          for (int first = 1; first < kHostFaultCount; first += kSlots) {
-            std::vector<Job> jobs;
-            for (int fault = first; fault < kHostFaultCount && fault < first + kSlots; ++fault) {
-              jobs.push_back(Job{slots[jobs.size()].get(), FaultPlan{kind, n, static_cast<HostFault>(fault)}, false});
-            }
-            std::vector<RunOutcome> runs = RunSideBySide(build, jobs);
-            for (std::size_t i = 0; i < jobs.size(); ++i) {
-              const HostFault fault = jobs[i].plan->fault;
-              const int fault_number = static_cast<int>(fault);
-              if (jobs[i].slot->report->failed) ++reached;
-              std::vector<std::string> problems = ProblemsOfRun(build, *jobs[i].slot, kind, n, fault, runs[i]);
-              if (problems.empty()) continue;
-              ++wrong_runs[fault_number];
-              if (findings[fault_number].size() < 3) {
-                findings[fault_number].push_back("N=" + std::to_string(n) + ": " + problems[0]);
-              }
-            }
-          }
-          if (reached == 0 || n > clean.Calls(kind)) break;
-          // The run up to call n does not depend on the fault it is to fail with.
-          EXPECT_EQ(reached, kHostFaultCount - 1) << KindName(kind) << " call " << n;
-          last_reached = n;
-        }
-        for (const auto& [fault_number, count] : wrong_runs) {
-          std::string first;
-          for (const std::string& finding : findings[fault_number]) first += "\n  " + finding;
-          ADD_FAILURE() << KindName(kind) << " failing with host fault " << fault_number << ": " << count
-                        << " runs wrong, first:" << first;
-        }
-        // Every call of the clean run was failed in turn.
-        EXPECT_EQ(last_reached, clean.Calls(kind)) << KindName(kind);
-        swept += std::string(" ") + KindName(kind) + " 1-" + std::to_string(last_reached);
+        EXPECT_EQ(last_reached[kind], clean.Calls(kind)) << KindName(kind);
+        swept += std::string(" ") + KindName(kind) + " 1-" + std::to_string(last_reached[kind]);
       }
-      std::cout << rules.name << ", " << variant.name << " mode, calls swept:" << swept << "\n";
+      std::cout << rules.name << ", " << variant.name << " mode, calls failed in turn:" << swept << "\n";
     }
   }
 }
