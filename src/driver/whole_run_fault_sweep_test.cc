@@ -218,6 +218,7 @@ struct SharedRun {
   // What the child reports.
   bool failed;        // the planned call was made, and failed
   int failed_access;  // the access of that call, or kNoAccess
+  int handles_open;   // handles the host gave out and the run has not closed
   bool journal_full;
   int journal_size;
   std::size_t written_size;
@@ -261,6 +262,8 @@ void Journal(SharedRun& run, const HostCallRecord& call) {
       run.failed = true;
       run.failed_access = call.access ? static_cast<int>(*call.access) : kNoAccess;
     }
+    if (call.kind == HostCall::kOpen && call.result == HostFault::kNone) ++run.handles_open;
+    if (call.kind == HostCall::kClose) --run.handles_open;
     if (!run.has_plan) Journal(run, call);
   });
   SetActiveFileSystem(&file_system);
@@ -397,7 +400,8 @@ class CleanRun {
   CleanRun(RunOutcome run, const SharedRun& report, const ExampleMailbox& mailbox) : run_(std::move(run)) {
     for (int i = 0; i < report.journal_size; ++i) {
       const JournalEntry& entry = report.journal[i];
-      CleanCall call{entry.kind, std::nullopt, std::string(), std::string(report.written + entry.written_at, entry.written_size)};
+      CleanCall call{entry.kind, std::nullopt, std::string(),
+                     std::string(report.written + entry.written_at, entry.written_size)};
       if (entry.access != kNoAccess) call.access = static_cast<HostAccess>(entry.access);
       if (entry.file[0] != '\0') {
         call.file = mailbox.KeyOf(entry.file);
@@ -426,9 +430,10 @@ class CleanRun {
     }
     return files;
   }
-  // Whether the call is an open of file for writing, before position end.
+  // Whether file was opened for writing before position end.
   bool OpenedForWriting(const std::string& file, int end) const {
-    return Any(file, end, [](const CleanCall& c) { return c.kind == HostCall::kOpen && c.access != HostAccess::kRead; });
+    return Any(file, end,
+               [](const CleanCall& c) { return c.kind == HostCall::kOpen && c.access != HostAccess::kRead; });
   }
   bool Deleted(const std::string& file, int end) const {
     return Any(file, end, [](const CleanCall& c) { return c.kind == HostCall::kDelete; });
@@ -452,6 +457,15 @@ class CleanRun {
     return bytes;
   }
   int End() const { return static_cast<int>(calls_.size()); }
+  // The files the run left that do not hold exactly what its writes placed
+  // in them: WrittenBefore would not describe them.
+  std::vector<std::string> NotAsWritten() const {
+    std::vector<std::string> files;
+    for (const auto& [file, bytes] : run_.files) {
+      if (OpenedForWriting(file, End()) && bytes != WrittenBefore(file, End())) files.push_back(file);
+    }
+    return files;
+  }
 
  private:
   template <typename Pred>
@@ -594,7 +608,7 @@ struct Slot {
   SharedRun& run;
   Launcher& launcher;
   std::unique_ptr<CleanRun> clean;
-  std::string config_dir;  // as the program forms it from the argument
+  std::string config_dir;         // as the program forms it from the argument
   std::optional<FaultPlan> plan;  // of the job it runs
 };
 
@@ -610,6 +624,7 @@ void StartRun(Slot& slot, int build, const std::optional<FaultPlan>& plan) {
   if (plan) run.plan = *plan;
   run.failed = false;
   run.failed_access = kNoAccess;
+  run.handles_open = 0;
   run.journal_full = false;
   run.journal_size = 0;
   run.written_size = 0;
@@ -667,6 +682,8 @@ std::vector<std::string> ProblemsOfRun(const SweptBuild& build, const Slot& slot
     return {std::string("the run ") + (report.failed ? "made" : "did not make") + " the call, the clean run " +
             (reachable ? "did" : "did not")};
   }
+  // Every file still open at the fault is written out and closed at the end.
+  if (report.handles_open != 0) return {std::to_string(report.handles_open) + " files left open at the end"};
   if (!report.failed) return ProblemsOfRunLikeClean(clean, run);
   std::optional<HostAccess> access;
   if (report.failed_access != kNoAccess) access = static_cast<HostAccess>(report.failed_access);
@@ -703,9 +720,11 @@ TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWr
       for (Slot* slot : slots) {
         RunOutcome outcome = FinishRun(*slot);
         ASSERT_FALSE(slot->run.journal_full);
+        ASSERT_EQ(slot->run.handles_open, 0);
         slot->clean = std::make_unique<CleanRun>(std::move(outcome), slot->run, slot->mailbox);
         ASSERT_EQ(slot->clean->run().exit_status, 0) << slot->clean->run().output;
         ASSERT_TRUE(slot->clean->outside().empty()) << slot->clean->outside()[0];
+        ASSERT_TRUE(slot->clean->NotAsWritten().empty()) << slot->clean->NotAsWritten()[0];
       }
       const CleanRun& clean = *slots[0]->clean;
 
@@ -714,7 +733,8 @@ TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWr
       std::vector<FaultPlan> plans;
       for (HostCall kind : kSweptKinds) {
         for (int n = 1; n <= clean.Calls(kind) + 1; ++n) {
-          for (int fault = 1; fault < kHostFaultCount; ++fault) plans.push_back({kind, n, static_cast<HostFault>(fault)});
+          for (int fault = 1; fault < kHostFaultCount; ++fault)
+            plans.push_back({kind, n, static_cast<HostFault>(fault)});
         }
       }
       std::map<HostCall, int> last_reached;
@@ -726,7 +746,10 @@ TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWr
         if (problems.empty()) return;
         const auto series = std::make_pair(plan.kind, static_cast<int>(plan.fault));
         ++wrong_runs[series];
-        if (findings[series].size() < 3) findings[series].push_back("N=" + std::to_string(plan.n) + ": " + problems[0]);
+        if (findings[series].size() == 3) return;
+        std::string finding = "N=" + std::to_string(plan.n) + ":";
+        for (const std::string& problem : problems) finding += "\n    " + problem;
+        findings[series].push_back(finding);
       });
 
       for (const auto& [series, count] : wrong_runs) {

@@ -26,7 +26,6 @@ inline constexpr int kHostCallKinds = static_cast<int>(HostCall::kDelete) + 1;
 // One call as the wrapper saw it, after the call.
 struct HostCallRecord {
   HostCall kind;
-  int number;  // among the calls of its kind since its plan (or Clear), from 1
   // The file: "C:\DIR\NAME" with each component as given, for an open and a
   // delete by the name, for a call on a handle by the name it was opened with;
   // empty for DriveExists.
@@ -34,8 +33,11 @@ struct HostCallRecord {
   // The access of the open (for a call on a handle: of the open that gave
   // it); none for Delete and DriveExists.
   std::optional<HostAccess> access;
-  HostFault injected;         // the fault the call was failed with, kNone when passed on
-  std::string_view written;   // the bytes a passed-on Write placed
+  HostFault injected;  // the fault the call was failed with, kNone when passed on
+  // The fault the call returned: the injected one, the real one, or kNone;
+  // for DriveExists kNone when it says yes, kNotFound when it says no.
+  HostFault result;
+  std::string_view written;  // the bytes a passed-on Write placed
 };
 
 class FaultInjectingFileSystem final : public HostFileSystem {
@@ -79,10 +81,10 @@ class FaultInjectingFileSystem final : public HostFileSystem {
   // Counts the call and gives the fault it must fail with, kNone to pass it on.
   HostFault Next(HostCall kind);
   // Hands the record of the call just made to the observer.
-  void Observe(HostCall kind, HostFault injected, std::string file, std::optional<HostAccess> access,
+  void Observe(HostCall kind, HostFault injected, HostFault result, std::string file, std::optional<HostAccess> access,
                std::string_view written = {});
   // The same for a call on a handle, named by the open that gave it.
-  void ObserveOnHandle(HostCall kind, HostFault injected, int handle, std::string_view written = {});
+  void ObserveOnHandle(HostCall kind, HostFault injected, HostFault result, int handle, std::string_view written = {});
 
   HostFileSystem& real_;
   std::array<Plan, kHostCallKinds> plans_{};
