@@ -1,11 +1,12 @@
 // The whole program on the example mailbox, failing one host call at a time:
 // call N of each kind with each fault a host can report, for N = 1, 2, 3 ...
-// until a run no longer reaches call N, in both builds, in include and in
+// up to the first N that no run reaches, in both builds, in include and in
 // merge mode. Each run is a forked child that runs the program in-process
 // over the fault-injecting file system, its standard output on a pipe. A
 // clean run of the same build on the same mailbox records every call: it
-// tells what the faulted run had done before its failing call, and what each
-// file holds when the run is complete.
+// tells how many calls of each kind a run makes, what the faulted run had
+// done before its failing call, and what each file holds when the run is
+// complete.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -761,7 +762,8 @@ TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWr
       std::string swept;
       for (HostCall kind : kSweptKinds) {
         EXPECT_EQ(last_reached[kind], clean.Calls(kind)) << KindName(kind);
-        swept += std::string(" ") + KindName(kind) + " 1-" + std::to_string(last_reached[kind]);
+        swept += std::string(" ") + KindName(kind) + " " +
+                 (last_reached[kind] == 0 ? "none" : "1.." + std::to_string(last_reached[kind]));
       }
       std::cout << rules.name << ", " << variant.name << " mode, calls failed in turn:" << swept << "\n";
     }
