@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -217,9 +218,10 @@ struct SharedRun {
   bool has_plan;  // none: a clean run, which keeps a journal
   FaultPlan plan;
   // What the child reports.
-  bool failed;        // the planned call was made, and failed
-  int failed_access;  // the access of that call, or kNoAccess
-  int handles_open;   // handles the host gave out and the run has not closed
+  bool failed;                          // the planned call was made, and failed
+  int failed_access;                    // the access of that call, or kNoAccess
+  char failed_file[kFileNameCapacity];  // the file of that call, as the wrapper names it
+  int handles_open;                     // handles the host gave out and the run has not closed
   bool journal_full;
   int journal_size;
   std::size_t written_size;
@@ -262,6 +264,7 @@ void Journal(SharedRun& run, const HostCallRecord& call) {
     if (call.injected != HostFault::kNone) {
       run.failed = true;
       run.failed_access = call.access ? static_cast<int>(*call.access) : kNoAccess;
+      std::snprintf(run.failed_file, kFileNameCapacity, "%s", call.file.c_str());
     }
     if (call.kind == HostCall::kOpen && call.result == HostFault::kNone) ++run.handles_open;
     if (call.kind == HostCall::kClose) --run.handles_open;
@@ -533,9 +536,11 @@ std::string ExpectedScreenEnd(int code, const std::string& config_dir) {
 std::string Tail(const std::string& s) { return s.size() > 120 ? "..." + s.substr(s.size() - 120) : s; }
 
 // Everything wrong with a run whose call at position fault_at of the clean
-// journal failed and was to end it with code.
+// journal failed and was to end it with code; refused_file is the file of
+// that call when it was a write.
 std::vector<std::string> ProblemsOfFaultedRun(const SweptBuild& build, const CleanRun& clean, const RunOutcome& run,
-                                              int code, int fault_at, const std::string& config_dir) {
+                                              int code, int fault_at, const std::string& config_dir,
+                                              const std::string& refused_file) {
   std::vector<std::string> problems;
   const std::string line_end = build.line_end;
   const std::string end = WithLineEnds(ExpectedScreenEnd(code, config_dir), line_end);
@@ -562,10 +567,19 @@ std::vector<std::string> ProblemsOfFaultedRun(const SweptBuild& build, const Cle
         problems.push_back(file + " was finished before the fault but differs from the clean run's");
       }
     }
-    if (clean.OpenedForWriting(file, clean.End())) {
+    if (file == refused_file) {
+      // The run time writes a channel's text in buffers of 512 bytes, drops
+      // the buffer the host refused, and rolls nothing back: the file holds
+      // exactly the buffers taken before, and may end inside a line.
+      if (!present || now->second != clean.WrittenBefore(file, fault_at)) {
+        problems.push_back(file + ", whose write failed, does not hold exactly what was written before");
+      }
+    } else if (clean.OpenedForWriting(file, clean.End())) {
       if (present && !now->second.empty() && !EndsWith(now->second, line_end)) {
         problems.push_back(file + " ends inside a line: " + ::testing::PrintToString(Tail(now->second)));
       }
+    }
+    if (clean.OpenedForWriting(file, clean.End())) {
       const std::string whole = clean.WrittenBefore(file, clean.End());
       if (present && !StartsWith(whole, now->second)) {
         problems.push_back(file + " holds what the clean run never wrote there");
@@ -625,6 +639,7 @@ void StartRun(Slot& slot, int build, const std::optional<FaultPlan>& plan) {
   if (plan) run.plan = *plan;
   run.failed = false;
   run.failed_access = kNoAccess;
+  run.failed_file[0] = '\0';
   run.handles_open = 0;
   run.journal_full = false;
   run.journal_size = 0;
@@ -690,7 +705,9 @@ std::vector<std::string> ProblemsOfRun(const SweptBuild& build, const Slot& slot
   if (report.failed_access != kNoAccess) access = static_cast<HostAccess>(report.failed_access);
   std::optional<int> code = ExpectedCode(build.rules(), plan.kind, access, plan.fault);
   if (!code) return ProblemsOfRunLikeClean(clean, run);
-  return ProblemsOfFaultedRun(build, clean, run, *code, clean.IndexOf(plan.kind, plan.n), slot.config_dir);
+  const std::string refused_file = plan.kind == HostCall::kWrite ? slot.mailbox.KeyOf(report.failed_file) : "";
+  return ProblemsOfFaultedRun(build, clean, run, *code, clean.IndexOf(plan.kind, plan.n), slot.config_dir,
+                              refused_file);
 }
 
 TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWritten) {
