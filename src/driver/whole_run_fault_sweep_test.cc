@@ -74,7 +74,11 @@ const SweptBuild kBuilds[] = {
 };
 
 // The example as shipped (include mode), and in merge mode, where every group
-// file is copied into ECHOAREA.CTL and then deleted.
+// file is copied into ECHOAREA.CTL and then deleted. The first is swept from
+// its first call; each other one from its first call that differs from the
+// first one's: a run that fails an earlier call repeats a run of the first
+// variant call for call, and a failed run never reaches the step where the
+// variants differ.
 struct MailboxVariant {
   const char* name;
   const char* use_include;
@@ -175,8 +179,9 @@ class ExampleMailbox {
   // The key of a file the program named (as the fault-injecting file system
   // records it); empty for a file outside the mailbox.
   std::string KeyOf(const std::string& dos_name) const {
+    const std::string name = Upper(dos_name);
     const std::string prefix = Upper(DosName()) + "\\";
-    return StartsWith(dos_name, prefix) ? dos_name.substr(prefix.size()) : std::string();
+    return StartsWith(name, prefix) ? name.substr(prefix.size()) : std::string();
   }
 
  private:
@@ -396,6 +401,8 @@ struct CleanCall {
   std::optional<HostAccess> access;
   std::string file;  // its key, as in Files
   std::string written;
+
+  bool operator==(const CleanCall&) const = default;
 };
 
 // The clean run and its journal: what a faulted run must agree with.
@@ -461,6 +468,14 @@ class CleanRun {
     return bytes;
   }
   int End() const { return static_cast<int>(calls_.size()); }
+  // The calls of kind among those the two runs make alike before they first differ.
+  int CallsInCommon(const CleanRun& other, HostCall kind) const {
+    int calls = 0;
+    for (std::size_t i = 0; i < calls_.size() && i < other.calls_.size() && calls_[i] == other.calls_[i]; ++i) {
+      if (calls_[i].kind == kind) ++calls;
+    }
+    return calls;
+  }
   // The files the run left that do not hold exactly what its writes placed
   // in them: WrittenBefore would not describe them.
   std::vector<std::string> NotAsWritten() const {
@@ -714,6 +729,7 @@ TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWr
   SharedRuns shared;
   std::vector<std::unique_ptr<Launcher>> launchers;
   for (int i = 0; i < kSlots; ++i) launchers.push_back(std::make_unique<Launcher>(shared[i]));
+  std::vector<std::unique_ptr<CleanRun>> first_variant_clean(std::size(kBuilds));  // by build
 
   for (const MailboxVariant& variant : kVariants) {
     std::vector<std::unique_ptr<Slot>> owned;
@@ -745,17 +761,23 @@ TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWr
         ASSERT_TRUE(slot->clean->NotAsWritten().empty()) << slot->clean->NotAsWritten()[0];
       }
       const CleanRun& clean = *slots[0]->clean;
+      std::unique_ptr<CleanRun>& first_clean = first_variant_clean[static_cast<std::size_t>(build)];
+      if (!first_clean) first_clean = std::make_unique<CleanRun>(clean);
 
-      // Call n of each kind with each fault, from the first call to one past
-      // the last of the clean run, which no run may reach.
+      // Call n of each kind with each fault, from the first call where this
+      // variant differs from the first to one past the last of the clean
+      // run, which no run may reach.
+      std::map<HostCall, int> first_swept;
+      std::map<HostCall, int> last_reached;
       std::vector<FaultPlan> plans;
       for (HostCall kind : kSweptKinds) {
-        for (int n = 1; n <= clean.Calls(kind) + 1; ++n) {
+        first_swept[kind] = &variant == &kVariants[0] ? 1 : clean.CallsInCommon(*first_clean, kind) + 1;
+        last_reached[kind] = first_swept[kind] - 1;
+        for (int n = first_swept[kind]; n <= clean.Calls(kind) + 1; ++n) {
           for (int fault = 1; fault < kHostFaultCount; ++fault)
             plans.push_back({kind, n, static_cast<HostFault>(fault)});
         }
       }
-      std::map<HostCall, int> last_reached;
       std::map<std::pair<HostCall, int>, std::vector<std::string>> findings;  // by kind and fault: the first few
       std::map<std::pair<HostCall, int>, int> wrong_runs;
       RunAll(build, slots, plans, [&](const Slot& slot, const FaultPlan& plan, const RunOutcome& outcome) {
@@ -780,7 +802,9 @@ TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWr
       for (HostCall kind : kSweptKinds) {
         EXPECT_EQ(last_reached[kind], clean.Calls(kind)) << KindName(kind);
         swept += std::string(" ") + KindName(kind) + " " +
-                 (last_reached[kind] == 0 ? "none" : "1.." + std::to_string(last_reached[kind]));
+                 (last_reached[kind] < first_swept[kind]
+                      ? "none"
+                      : std::to_string(first_swept[kind]) + ".." + std::to_string(last_reached[kind]));
       }
       std::cout << rules.name << ", " << variant.name << " mode, calls failed in turn:" << swept << "\n";
     }
