@@ -529,7 +529,7 @@ std::optional<int> ExpectedCode(const PlatformRules& rules, HostCall kind, std::
   }
 }
 
-std::string WithLineEnds(std::string text, const std::string& line_end) {
+std::string WithLineEnds(const std::string& text, const std::string& line_end) {
   std::string out;
   for (std::size_t at = 0;;) {
     std::size_t crlf = text.find("\r\n", at);
