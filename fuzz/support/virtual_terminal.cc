@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "support/fuzz_run_time.h"
+#include "support/utf8_reference.h"
 #include "textrt/cp437.h"
+#include "textrt/screen_text.h"
 
 namespace korvelin::fuzzing {
 
@@ -11,6 +13,7 @@ namespace {
 
 constexpr char kEscape = '\x1b';
 const char kUnknown[] = "<unknown>";
+const char kRightHalf[] = "<right half>";
 
 std::string Hex(std::string_view bytes) {
   std::string out;
@@ -22,16 +25,12 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-// The length of the UTF-8 character a lead byte begins; 0 for a byte that begins none.
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
+// A cell as a finding tells it: the glyph's bytes, or what stands in for none.
+std::string Told(const std::string& shown) {
+  return shown == kUnknown || shown == kRightHalf ? shown + " " : Hex(shown);
 }
 
-std::string GlyphFor(unsigned char byte, bool utf8) {
+std::string Cp437GlyphFor(unsigned char byte, bool utf8) {
   if (utf8) return std::string(Cp437Utf8(byte));
   if (byte == 0x00) return " ";
   // Sent raw, these would act as the terminal's own controls.
@@ -41,9 +40,13 @@ std::string GlyphFor(unsigned char byte, bool utf8) {
 
 }  // namespace
 
-VirtualTerminal::VirtualTerminal(int width, int height, bool utf8)
-    : width_(width), height_(height), utf8_(utf8), cells_(static_cast<std::size_t>(width) * height, kUnknown) {
-  for (int byte = 0; byte < 256; ++byte) expected_[byte] = GlyphFor(static_cast<unsigned char>(byte), utf8);
+VirtualTerminal::VirtualTerminal(int width, int height, bool utf8, ScreenText text)
+    : width_(width),
+      height_(height),
+      utf8_(utf8),
+      text_(text),
+      cells_(static_cast<std::size_t>(width) * height, kUnknown) {
+  for (int byte = 0; byte < 256; ++byte) cp437_glyphs_[byte] = Cp437GlyphFor(static_cast<unsigned char>(byte), utf8);
 }
 
 void VirtualTerminal::Apply(std::string_view bytes) {
@@ -64,28 +67,39 @@ void VirtualTerminal::Apply(std::string_view bytes) {
     if (!pending_.empty()) {  // inside a UTF-8 character
       if ((u & 0xC0) != 0x80) Finding("broken UTF-8: " + Hex(pending_ + c));
       pending_ += c;
-      if (pending_.size() == Utf8Length(static_cast<unsigned char>(pending_[0]))) {
-        Glyph(pending_);
-        pending_.clear();
-      }
+      if (pending_.size() == Utf8LengthOfLead(static_cast<unsigned char>(pending_[0]))) Utf8Character();
       continue;
     }
     if (c == kEscape) {
       pending_ = c;
     } else if (c == '\a') {
-      // the beep moves nothing
+      ++beeps_;  // the beep moves nothing
     } else if (u < 0x20 || u == 0x7F) {
       Finding("control byte sent to the terminal: " + Hex(std::string_view(&c, 1)));
     } else if (u < 0x80) {
-      Glyph(std::string(1, c));
+      Glyph(std::string(1, c), 1);
     } else if (!utf8_) {
       if (u <= 0x9F) Finding("C1 control byte sent to an eight-bit terminal: " + Hex(std::string_view(&c, 1)));
-      Glyph(std::string(1, c));
+      if (text_ == ScreenText::kUtf8) {
+        Finding("byte beyond ASCII sent to an eight-bit terminal: " + Hex(std::string_view(&c, 1)));
+      }
+      Glyph(std::string(1, c), 1);
     } else {
-      if (Utf8Length(u) == 0) Finding("byte that begins no UTF-8 character: " + Hex(std::string_view(&c, 1)));
+      if (Utf8LengthOfLead(u) == 0) Finding("byte that begins no UTF-8 character: " + Hex(std::string_view(&c, 1)));
       pending_ = c;
     }
   }
+}
+
+void VirtualTerminal::Utf8Character() {
+  char32_t code = 0;
+  if (WellFormedUtf8(pending_, code) != pending_.size()) Finding("broken UTF-8: " + Hex(pending_));
+  if (code >= 0x80 && code <= 0x9F) Finding("C1 control sent to the terminal as UTF-8: " + Hex(pending_));
+  const int columns = TerminalColumns(code);
+  // It would join the cell before it and leave the rest of the line one cell off.
+  if (columns <= 0) Finding("character of no width sent to the terminal: " + Hex(pending_));
+  Glyph(pending_, columns);
+  pending_.clear();
 }
 
 void VirtualTerminal::Sequence(std::string_view parameters, char final_byte) {
@@ -99,29 +113,48 @@ void VirtualTerminal::Sequence(std::string_view parameters, char final_byte) {
     row_ = row;
     column_ = column;
   } else if (final_byte == 'K' && parameters == "2") {
-    for (int column = 1; column <= width_; ++column) cells_[(row_ - 1) * width_ + column - 1] = " ";
+    for (int column = 1; column <= width_; ++column) Cell(row_, column) = " ";
   } else {
     Finding("sequence the renderer does not send: ESC [" + std::string(parameters) + final_byte);
   }
 }
 
-void VirtualTerminal::Glyph(std::string glyph) {
+void VirtualTerminal::Glyph(std::string glyph, int columns) {
   // The bottom row is never written; a glyph past the last column would wrap.
   if (row_ >= height_) Finding("glyph written on the bottom row");
-  if (column_ > width_) Finding("glyph written past the last column: the terminal would wrap");
-  cells_[(row_ - 1) * width_ + column_ - 1] = std::move(glyph);
-  ++column_;
+  const int last = column_ + columns - 1;
+  if (last > width_) Finding("glyph written past the last column: the terminal would wrap");
+  // A wide character that loses one of its cells loses the other one too.
+  if (Cell(row_, column_) == kRightHalf) Cell(row_, column_ - 1) = " ";
+  if (last < width_ && Cell(row_, last + 1) == kRightHalf) Cell(row_, last + 1) = " ";
+  Cell(row_, column_) = std::move(glyph);
+  if (columns == 2) Cell(row_, last) = kRightHalf;
+  column_ = last + 1;
+}
+
+std::string VirtualTerminal::ExpectedGlyph(char32_t cell) const {
+  if (text_ == ScreenText::kCp437) return cp437_glyphs_[static_cast<unsigned char>(cell)];
+  if (cell == ScreenModel::kWideTail) return utf8_ ? kRightHalf : " ";
+  if (cell < 0x80) return std::string(1, static_cast<char>(cell));
+  if (!utf8_) return "?";
+  std::string glyph;
+  AppendUtf8(glyph, cell);
+  return glyph;
 }
 
 void VirtualTerminal::CheckShows(const ScreenModel& model, bool with_cursor) const {
   if (!pending_.empty()) Finding("terminal output ends inside a sequence: " + Hex(pending_));
   for (int row = 1; row <= model.window_rows(); ++row) {
-    const std::string cells = model.Row(row);
+    const std::u32string_view cells = model.RowCells(row);
     for (int column = 1; column <= width_; ++column) {
       const std::string& shown = cells_[(row - 1) * width_ + column - 1];
-      if (shown != ExpectedGlyph(static_cast<unsigned char>(cells[column - 1]))) {
-        Finding("row " + std::to_string(row) + " column " + std::to_string(column) + " shows " + Hex(shown) +
-                "where the screen holds " + Hex(cells.substr(column - 1, 1)));
+      const char32_t cell = cells[column - 1];
+      if (shown != ExpectedGlyph(cell)) {
+        char held[16];
+        std::snprintf(held, sizeof held, model.text() == ScreenText::kCp437 ? "byte %02X" : "U+%04X",
+                      static_cast<unsigned>(cell));
+        Finding("row " + std::to_string(row) + " column " + std::to_string(column) + " shows " + Told(shown) +
+                "where the screen holds " + held);
       }
     }
   }

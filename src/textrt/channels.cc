@@ -47,25 +47,6 @@ std::array<Channel, kLastChannel + 1> channels;
 // How many of them are open, so that a search of the open ones ends there.
 int open_channels = 0;
 
-// The code of a failed read, write or close: the same in both builds.
-int TransferFailureCode(HostFault fault) {
-  switch (fault) {
-    case HostFault::kHeldByOther:
-    case HostFault::kWriteProtected:
-      return kPermissionDenied;
-    case HostFault::kNotReady:
-      return kDiskNotReady;
-    case HostFault::kMediaError:
-      return kDiskMediaError;
-    case HostFault::kDeviceFault:
-      return kDeviceIoError;
-    case HostFault::kDiskFull:
-      return kDiskFull;
-    default:
-      return kPathFileAccessError;
-  }
-}
-
 bool InRange(int channel) { return channel >= kFirstChannel && channel <= kLastChannel; }
 
 // The open channel for a read, a write or AtEnd; 52 when it is not open.
@@ -253,6 +234,24 @@ void Open(const Text& name, int channel, OpenMode mode) {
 }
 
 }  // namespace
+
+int TransferFailureCode(HostFault fault) {
+  switch (fault) {
+    case HostFault::kHeldByOther:
+    case HostFault::kWriteProtected:
+      return kPermissionDenied;
+    case HostFault::kNotReady:
+      return kDiskNotReady;
+    case HostFault::kMediaError:
+      return kDiskMediaError;
+    case HostFault::kDeviceFault:
+      return kDeviceIoError;
+    case HostFault::kDiskFull:
+      return kDiskFull;
+    default:
+      return kPathFileAccessError;
+  }
+}
 
 void OpenInput(const Text& name, int channel) { Open(name, channel, OpenMode::kInput); }
 

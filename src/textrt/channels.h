@@ -4,6 +4,7 @@
 // Linux build reads LF as a line end too and writes LF.
 #pragma once
 
+#include "host/host_fault.h"
 #include "textrt/text.h"
 
 namespace korvelin {
@@ -36,6 +37,8 @@ void DeleteFile(const Text& name);
 // the Include lines: the name as given, or, in the Linux build, the host path
 // of the file as it lies on disk ("/var/spool/ftn/ctl/A.CTL").
 Text FileReference(const Text& name);
+// The code of a read, write or close the host refused with fault: the same in every build.
+int TransferFailureCode(HostFault fault);
 // Writes out and closes every open channel. Every channel is closed even when
 // a write fails; the first failure is raised after all are closed.
 void CloseAllChannels();

@@ -38,7 +38,7 @@ CompletedName CompleteHostPath(const Text& name) {
     result.host.drive = UpperCased(rest.substr(0, 1))[0];
     if (!ActiveFileSystem().DriveExists(result.host.drive)) Raise(kDeviceUnavailable);
     rest.remove_prefix(2);
-    path = "/";
+    path.push_back('/');
   } else if (rest.empty() || !IsSeparator(rest[0])) {
     path = HostWorkingDirectory();
     if (path.empty() || path[0] != '/') Raise(kDeviceUnavailable);
@@ -67,7 +67,7 @@ CompletedName CompleteHostPath(const Text& name) {
   }
   if (!components.empty()) components.back().completed = UpperCased(components.back().given);
 
-  result.full = "/";
+  result.full.push_back('/');
   for (std::size_t i = 0; i < components.size(); ++i) {
     if (i > 0) result.full += '/';
     result.full += UpperCased(components[i].given);

@@ -17,9 +17,11 @@ void ScreenConsole::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     std::size_t beep = bytes.find('\a');
     std::size_t run = beep == std::string_view::npos ? bytes.size() : beep + 1;
+    const int beeps = model_.beeps();
     model_.Write(bytes.substr(0, run));
     Changed(run);
-    if (beep != std::string_view::npos) {
+    // Only a beep of the screen rings: a UTF-8 screen shows 07 as "?".
+    if (model_.beeps() != beeps) {
       Draw();
       sink_("\a");
     }

@@ -114,7 +114,11 @@ void ScreenModel::Put(unsigned char byte) {
 // starts the next row. (Only UTF-8 text has wide characters, and it has no
 // controls to move the cursor back over one.)
 void ScreenModel::PutGlyph(char32_t code, int columns) {
-  if (columns > width_) columns = 1;
+  if (columns > width_) {
+    // A wide character in a one-column window: no cell pair to draw it in.
+    code = U'?';
+    columns = 1;
+  }
   if (column_ + columns - 1 > width_) LineEnd();
   Cell(row_, column_) = code;
   if (columns == 2) Cell(row_, column_ + 1) = kWideTail;

@@ -11,6 +11,7 @@
 #include "textrt/console_device.h"
 #include "textrt/console_flush.h"
 #include "textrt/redirected_console.h"
+#include "textrt/screen_console.h"
 #include "textrt/screen_model.h"
 #include "textrt/screen_text.h"
 
@@ -76,6 +77,16 @@ TEST(ScreenRendererUtf8, TheTerminalGetsTheCharactersThemselvesOrQuestionMarks) 
   ScreenRenderer plain_terminal(/*utf8=*/false);
   std::string plain = plain_terminal.Render(model);
   EXPECT_NE(plain.find("?? ?x"), std::string::npos) << "beyond ASCII: ?, a wide character's second cell blank";
+}
+
+TEST(ScreenConsoleUtf8, A07ByteShowsAsAQuestionMarkAndRingsNoBell) {
+  std::string drawn;
+  ScreenConsole console(8, 3, /*utf8=*/true, [&](std::string_view bytes) { drawn.append(bytes); },
+                        ScreenText::kUtf8);
+  console.Write("a\ab");
+  console.Flush();
+  EXPECT_NE(drawn.find("a?b"), std::string::npos);
+  EXPECT_EQ(drawn.find('\a'), std::string::npos) << "the bell rang";
 }
 
 class Utf8ConsoleTest : public ::testing::Test {

@@ -18,6 +18,7 @@
 #include "support/files_test_env.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 
 namespace korvelin::testing {
 namespace {
@@ -33,39 +34,10 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The groups of the worked example: A fully described, B with only its division.
-const std::string kGroupsAB =
-    "GROUPSTART\r\n"
-    "GROUPLETTER A\r\n"
-    "GROUPACS Normal\r\n"
-    "GROUPSTYLE Squish Echo\r\n"
-    "GROUPORIGIN A sample origin line\r\n"
-    "GROUPMSGDIVISION local Normal Local areas\r\n"
-    "GROUPSTART\r\n"
-    "GROUPLETTER B\r\n"
-    "GROUPMSGDIVISION intl Normal World areas\r\n";
-
-const std::string kExampleSquish =
-    "; Squish areas\r\n"
-    "NetArea NETMAIL C:\\MAIL\\NETMAIL\r\n"
-    "EchoArea GER.TALK C:\\MAIL\\GERTALK -$ -p2:2476/100\r\n"
-    "ECHOAREA INT.NEWS   C:\\MAIL\\INTNEWS\t-$\r\n"
-    "EchoArea\tANTIQUES\t\tC:\\MAIL\\ANTIQ\r\n"
-    "EchoArea ODD.DESC C:\\MAIL\\ODD\r\n"
-    "EchoArea HALF.QUOTE C:\\MAIL\\HALF 2:2476/1\r\n"
-    "EchoArea OTHER.AREA C:\\MAIL\\OTHER\r\n";
-
-const std::string kExampleSqaFix =
-    "; area list\r\n"
-    "EchoArea GER.TALK A \"German talk\"\r\n"
-    "  ECHOAREA INT.NEWS b \"World news\" more words\r\n"
-    "EchoArea\tANTIQUES\tA\t\"Old things\"\r\n"
-    "\tEchoArea HIDDEN A \"Tabbed\"\r\n"
-    "EchoArea OTHER.AREA Z \"Elsewhere\"\r\n"
-    "EchoArea ODD.DESC A -p \"Flags first\"\r\n"
-    "EchoArea NO.DESC B\r\n"
-    "EchoArea HALF.QUOTE B \"Open end\r\n"
-    "; end\r\n";
+// The worked example's inputs.
+const std::string& kGroupsAB = kWorkedExampleGroups;
+const std::string& kExampleSquish = kWorkedExampleSquish;
+const std::string& kExampleSqaFix = kWorkedExampleSqaFix;
 
 const std::string kExampleA =
     "MsgDivisionBegin local Normal Local areas\r\n"

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,31 +56,6 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// Runs exe with its address space limited to limit_kib, output to a pipe.
-ProgramRun RunWithAddressSpace(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
-                               rlim_t limit_kib) {
-  int out[2];
-  if (pipe(out) != 0) return {"", -2};
-  pid_t child = fork();
-  if (child == 0) {
-    RedirectChildStreams(out);
-    rlimit limit{limit_kib * 1024, limit_kib * 1024};
-    if (chdir(cwd.c_str()) != 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  ProgramRun run{ReadAll(out[0]), -1};
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
-  return run;
-}
-
 TEST(BadInput, HostMemoryRunningOutIsCode14ThroughTheTrap) {
   if (kAddressSanitizer) GTEST_SKIP() << "needs a real address-space limit, which AddressSanitizer's shadow memory rules out";
   TempDir box;
@@ -93,7 +67,9 @@ TEST(BadInput, HostMemoryRunningOutIsCode14ThroughTheTrap) {
   box.WriteFile("SQUISH.CFG", squish);
   WriteMailbox(box, DosPath(box.Sub("SQUISH.CFG")));
   for (const BuildEnds& b : AllBuilds()) {
-    ProgramRun run = RunWithAddressSpace(b.build.exe, {DosPath(box.path())}, box.path(), 40000);
+    RunOptions limited;
+    limited.address_space_kib = 40000;
+    ProgramRun run = RunProgram(b.build.exe, {DosPath(box.path())}, box.path(), limited);
     EXPECT_EQ(run.output, InLineEnds(b, Fatal("14"))) << b.build.name;
     EXPECT_EQ(run.exit_status, b.fatal_status) << b.build.name;
   }

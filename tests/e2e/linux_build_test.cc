@@ -3,9 +3,6 @@
 // naming the group files' host paths; the exit status tells each end apart,
 // also when the reader of standard output has gone.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -102,30 +99,6 @@ TEST(LinuxBuild, ExamplesGiveTheDosFilesWithLfAndHostPathsInTheIncludeLines) {
   }
 }
 
-// Runs exe with standard output to a pipe whose reader is already gone.
-int ExitStatusWithClosedPipe(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd) {
-  int out[2];
-  if (pipe(out) != 0) return -2;
-  close(out[0]);
-  int fds[2] = {-1, out[1]};
-  pid_t child = fork();
-  if (child == 0) {
-    int null_in = open("/dev/null", O_RDONLY);
-    dup2(null_in, STDIN_FILENO);
-    dup2(fds[1], STDOUT_FILENO);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(LinuxBuild, ExitStatusOfEachEnd) {
   TempDir box;
   box.MakeDir("empty");
@@ -161,7 +134,9 @@ TEST(LinuxBuild, ExitStatusOfEachEnd) {
     if (!c.output.empty()) {
       EXPECT_EQ(run.output, c.output) << c.what;
     }
-    EXPECT_EQ(ExitStatusWithClosedPipe(kLinux.exe, c.args, box.path()), c.status) << c.what << ", closed pipe";
+    RunOptions reader_gone;
+    reader_gone.reader_gone = true;
+    EXPECT_EQ(RunProgram(kLinux.exe, c.args, box.path(), reader_gone).exit_status, c.status) << c.what << ", reader gone";
   }
   // The run found its files without regard to case: ctl/ is CTL, the
   // configurations are squish.cfg and sqafix.cfg as written.

@@ -4,6 +4,16 @@
 
 namespace korvelin::testing {
 
+namespace {
+
+std::string NameOf(const HostFileName& name) {
+  std::string file = std::string(1, name.drive) + ":";
+  for (const HostNameComponent& component : name.components) file += "\\" + component.given;
+  return file;
+}
+
+}  // namespace
+
 void FaultInjectingFileSystem::FailCall(HostCall kind, int n, HostFault fault, bool persistent) {
   plans_[Index(kind)] = Plan{0, n, persistent, fault};
 }
@@ -17,57 +27,87 @@ HostFault FaultInjectingFileSystem::Next(HostCall kind) {
   return fails ? plan.fault : HostFault::kNone;
 }
 
+void FaultInjectingFileSystem::Observe(HostCall kind, HostFault injected, HostFault result, std::string file,
+                                       std::optional<HostAccess> access, std::string_view written) {
+  if (observer_) observer_(HostCallRecord{kind, std::move(file), access, injected, result, written});
+}
+
+void FaultInjectingFileSystem::ObserveOnHandle(HostCall kind, HostFault injected, HostFault result, int handle,
+                                               std::string_view written) {
+  if (!observer_) return;
+  auto open = open_files_.find(handle);
+  if (open == open_files_.end()) {
+    Observe(kind, injected, result, std::string(), std::nullopt, written);
+  } else {
+    Observe(kind, injected, result, open->second.file, open->second.access, written);
+  }
+}
+
 bool FaultInjectingFileSystem::DriveExists(char drive) {
-  if (Next(HostCall::kDriveExists) != HostFault::kNone) return false;
-  return real_.DriveExists(drive);
+  HostFault fault = Next(HostCall::kDriveExists);
+  bool exists = fault == HostFault::kNone && real_.DriveExists(drive);
+  Observe(HostCall::kDriveExists, fault, exists ? HostFault::kNone : HostFault::kNotFound, std::string(), std::nullopt);
+  return exists;
 }
 
 HostOpenResult FaultInjectingFileSystem::Open(const HostFileName& name, HostAccess access, bool truncate) {
   HostFault fault = Next(HostCall::kOpen);
-  if (fault != HostFault::kNone) return {-1, fault};
-  return real_.Open(name, access, truncate);
+  HostOpenResult opened = fault != HostFault::kNone ? HostOpenResult{-1, fault} : real_.Open(name, access, truncate);
+  std::string file = NameOf(name);
+  if (opened.fault == HostFault::kNone) open_files_[opened.handle] = OpenFile{file, access};
+  Observe(HostCall::kOpen, fault, opened.fault, std::move(file), access);
+  return opened;
 }
 
 HostTransferResult FaultInjectingFileSystem::Read(int handle, char* buffer, std::size_t size) {
   HostFault fault = Next(HostCall::kRead);
-  if (fault != HostFault::kNone) return {0, fault};
-  return real_.Read(handle, buffer, size);
+  HostTransferResult got = fault != HostFault::kNone ? HostTransferResult{0, fault} : real_.Read(handle, buffer, size);
+  ObserveOnHandle(HostCall::kRead, fault, got.fault, handle);
+  return got;
 }
 
 HostTransferResult FaultInjectingFileSystem::Write(int handle, const char* data, std::size_t size) {
   HostFault fault = Next(HostCall::kWrite);
-  if (fault != HostFault::kNone) return {0, fault};
-  return real_.Write(handle, data, size);
+  HostTransferResult put = fault != HostFault::kNone ? HostTransferResult{0, fault} : real_.Write(handle, data, size);
+  ObserveOnHandle(HostCall::kWrite, fault, put.fault, handle, std::string_view(data, put.bytes));
+  return put;
 }
 
 HostSizeResult FaultInjectingFileSystem::Size(int handle) {
   HostFault fault = Next(HostCall::kSize);
-  if (fault != HostFault::kNone) return {0, fault};
-  return real_.Size(handle);
+  HostSizeResult size = fault != HostFault::kNone ? HostSizeResult{0, fault} : real_.Size(handle);
+  ObserveOnHandle(HostCall::kSize, fault, size.fault, handle);
+  return size;
 }
 
 HostFault FaultInjectingFileSystem::Seek(int handle, std::int64_t offset) {
   HostFault fault = Next(HostCall::kSeek);
-  if (fault != HostFault::kNone) return fault;
-  return real_.Seek(handle, offset);
+  HostFault result = fault != HostFault::kNone ? fault : real_.Seek(handle, offset);
+  ObserveOnHandle(HostCall::kSeek, fault, result, handle);
+  return result;
 }
 
 HostFault FaultInjectingFileSystem::Truncate(int handle, std::int64_t length) {
   HostFault fault = Next(HostCall::kTruncate);
-  if (fault != HostFault::kNone) return fault;
-  return real_.Truncate(handle, length);
+  HostFault result = fault != HostFault::kNone ? fault : real_.Truncate(handle, length);
+  ObserveOnHandle(HostCall::kTruncate, fault, result, handle);
+  return result;
 }
 
 HostFault FaultInjectingFileSystem::Close(int handle) {
   HostFault fault = Next(HostCall::kClose);
   HostFault real_fault = real_.Close(handle);
-  return fault != HostFault::kNone ? fault : real_fault;
+  HostFault result = fault != HostFault::kNone ? fault : real_fault;
+  ObserveOnHandle(HostCall::kClose, fault, result, handle);
+  open_files_.erase(handle);
+  return result;
 }
 
 HostFault FaultInjectingFileSystem::Delete(const HostFileName& name) {
   HostFault fault = Next(HostCall::kDelete);
-  if (fault != HostFault::kNone) return fault;
-  return real_.Delete(name);
+  HostFault result = fault != HostFault::kNone ? fault : real_.Delete(name);
+  Observe(HostCall::kDelete, fault, result, NameOf(name), std::nullopt);
+  return result;
 }
 
 HostLocateResult FaultInjectingFileSystem::Locate(const HostFileName& name) {

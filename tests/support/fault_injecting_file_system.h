@@ -2,11 +2,19 @@
 // POSIX file system by default) and makes chosen calls fail, in the manner of
 // SQLite's fault injection: "call N of kind K fails with fault E, once or from
 // then on". A failure sweep runs a whole job again and again with the fault at
-// N = 1, 2, 3 ... and checks the outcome at each N.
+// N = 1, 2, 3 ... and checks the outcome at each N. An observer sees every
+// call as it is made, so that a sweep can tell which call failed and what the
+// run had done before it.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "host/host_file_system.h"
 
@@ -14,6 +22,23 @@ namespace korvelin::testing {
 
 enum class HostCall { kDriveExists, kOpen, kRead, kWrite, kSize, kSeek, kTruncate, kClose, kDelete, kLocate };
 inline constexpr int kHostCallKinds = static_cast<int>(HostCall::kLocate) + 1;
+
+// One call as the wrapper saw it, after the call.
+struct HostCallRecord {
+  HostCall kind;
+  // The file: "C:\DIR\NAME" with each component as given, for an open and a
+  // delete by the name, for a call on a handle by the name it was opened with;
+  // empty for DriveExists.
+  std::string file;
+  // The access of the open (for a call on a handle: of the open that gave
+  // it); none for Delete and DriveExists.
+  std::optional<HostAccess> access;
+  HostFault injected;  // the fault the call was failed with, kNone when passed on
+  // The fault the call returned: the injected one, the real one, or kNone;
+  // for DriveExists kNone when it says yes, kNotFound when it says no.
+  HostFault result;
+  std::string_view written;  // the bytes a passed-on Write placed
+};
 
 class FaultInjectingFileSystem final : public HostFileSystem {
  public:
@@ -28,6 +53,8 @@ class FaultInjectingFileSystem final : public HostFileSystem {
   void Clear();
   // Calls of kind made since the last plan for it (or since Clear).
   int Calls(HostCall kind) const { return plans_[Index(kind)].calls; }
+  // Called after every call with its record; an empty observer stops it.
+  void SetObserver(std::function<void(const HostCallRecord&)> observer) { observer_ = std::move(observer); }
 
   bool DriveExists(char drive) override;
   HostOpenResult Open(const HostFileName& name, HostAccess access, bool truncate) override;
@@ -47,12 +74,23 @@ class FaultInjectingFileSystem final : public HostFileSystem {
     bool persistent = false;
     HostFault fault = HostFault::kNone;
   };
+  struct OpenFile {
+    std::string file;
+    HostAccess access;
+  };
   static std::size_t Index(HostCall kind) { return static_cast<std::size_t>(kind); }
   // Counts the call and gives the fault it must fail with, kNone to pass it on.
   HostFault Next(HostCall kind);
+  // Hands the record of the call just made to the observer.
+  void Observe(HostCall kind, HostFault injected, HostFault result, std::string file, std::optional<HostAccess> access,
+               std::string_view written = {});
+  // The same for a call on a handle, named by the open that gave it.
+  void ObserveOnHandle(HostCall kind, HostFault injected, HostFault result, int handle, std::string_view written = {});
 
   HostFileSystem& real_;
   std::array<Plan, kHostCallKinds> plans_{};
+  std::function<void(const HostCallRecord&)> observer_;
+  std::map<int, OpenFile> open_files_;  // every handle given out and not yet closed
 };
 
 }  // namespace korvelin::testing

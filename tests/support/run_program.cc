@@ -5,6 +5,7 @@
 #include "support/temp_dir.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,14 @@ std::string ReadAll(int fd) {
 
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                       bool as_user_nobody) {
+  RunOptions options;
+  options.as_user_nobody = as_user_nobody;
+  return RunProgram(exe, args, cwd, options);
+}
+
+ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
+                      const RunOptions& options) {
+  const bool as_user_nobody = options.as_user_nobody;
   // The build tree may lie where nobody cannot enter (a home directory of
   // mode 700): nobody runs a copy from a directory open to everyone.
   std::unique_ptr<TempDir> exe_home;
@@ -57,6 +66,12 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
   }
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  if (options.reader_gone) {
+    // The reader goes before the process starts, so its first write finds
+    // none; what is read below is then an empty output.
+    close(out[0]);
+    out[0] = open("/dev/null", O_RDONLY);
+  }
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -64,6 +79,11 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
     if (chdir(cwd.c_str()) != 0) {
       std::fprintf(stderr, "cannot enter %s: %s\n", cwd.c_str(), std::strerror(errno));
       _exit(126);
+    }
+    if (options.address_space_kib != 0) {
+      const rlim_t bytes = static_cast<rlim_t>(options.address_space_kib) * 1024;
+      const rlimit limit{bytes, bytes};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
     if (as_user_nobody) DropToNobodyOrExit();
     std::vector<char*> argv;

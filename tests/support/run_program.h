@@ -2,6 +2,7 @@
 // pipe and standard input from /dev/null, and gives back what it wrote.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@ struct ProgramRun {
 // test instead. A start that fails says why on standard error.
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                       bool as_user_nobody = false);
+
+// How a process starts beyond its arguments.
+struct RunOptions {
+  bool as_user_nobody = false;
+  // The address space it may take, in KiB; 0 for no limit of the test's own.
+  std::size_t address_space_kib = 0;
+  // Standard output to a pipe whose reader has already gone: output is empty.
+  bool reader_gone = false;
+};
+ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
+                      const RunOptions& options);
 
 // Both builds, for tests that run each: {"DOS", KORVELIN_DOS_EXE}, {"OS2", KORVELIN_OS2_EXE}.
 struct Build {

@@ -1,0 +1,818 @@
+// The whole program on the example mailbox, failing one host call at a time:
+// call N of each kind with each fault a host can report, for N = 1, 2, 3 ...
+// up to the first N that no run reaches, in both builds, in include and in
+// merge mode. Each run is a forked child that runs the program in-process
+// over the fault-injecting file system, its standard output on a pipe. A
+// clean run of the same build on the same mailbox records every call: it
+// tells how many calls of each kind a run makes, what the faulted run had
+// done before its failing call, and what each file holds when the run is
+// complete.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "driver/config_dir.h"
+#include "driver/program.h"
+#include "host/host_file_system.h"
+#include "host/host_process.h"
+#include "platform/platform_rules.h"
+#include "support/expected_screens.h"
+#include "support/fault_injecting_file_system.h"
+#include "support/files_test_env.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "textrt/channels.h"
+#include "textrt/channels_testing.h"
+#include "textrt/console_device.h"
+#include "textrt/process.h"
+#include "textrt/redirected_console.h"
+#include "textrt/run_error.h"
+
+namespace korvelin {
+namespace {
+
+using testing::DosPath;
+using testing::FaultInjectingFileSystem;
+using testing::HostCall;
+using testing::HostCallRecord;
+using testing::Upper;
+
+// A build as the sweep runs it: its rules, and what the checks must know of
+// how it writes lines and how it ends.
+struct SweptBuild {
+  const PlatformRules& (*rules)();
+  const char* line_end;   // of every line it writes, to files and to standard output
+  int fatal_exit_status;  // after the fatal message
+  int usage_exit_status;  // after a usage screen that follows a failure
+};
+
+const SweptBuild kBuilds[] = {
+    {DosRules, "\r\n", 0, 0},
+    {Os2Rules, "\r\n", 0, 0},
+    {LinuxRules, "\n", 1, 2},
+};
+
+// The example as shipped (include mode), and in merge mode, where every group
+// file is copied into ECHOAREA.CTL and then deleted. The first is swept from
+// its first call; each other one from its first call that differs from the
+// first one's: a run that fails an earlier call repeats a run of the first
+// variant call for call, and a failed run never reaches the step where the
+// variants differ.
+struct MailboxVariant {
+  const char* name;
+  const char* use_include;
+};
+
+const MailboxVariant kVariants[] = {{"include", "ja"}, {"merge", "nein"}};
+
+const HostCall kSweptKinds[] = {HostCall::kOpen, HostCall::kRead, HostCall::kWrite, HostCall::kClose,
+                                HostCall::kDelete};
+
+const char* KindName(HostCall kind) {
+  switch (kind) {
+    case HostCall::kOpen:
+      return "open";
+    case HostCall::kRead:
+      return "read";
+    case HostCall::kWrite:
+      return "write";
+    case HostCall::kClose:
+      return "close";
+    case HostCall::kDelete:
+      return "delete";
+    default:
+      return "other";
+  }
+}
+
+// Children that run side by side, each on a slot of its own: a mailbox, the
+// memory its run is reported in, and the process that forks it.
+constexpr int kSlots = 6;
+
+// Files by their path below the mailbox, upper-cased, with "\" between components.
+using Files = std::map<std::string, std::string>;
+
+bool StartsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string ReadHostFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteHostFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// The example mailbox as the whole of a small tmpfs (thousands of runs
+// create and delete its files), its KORVELIN.CFG naming that copy, written
+// afresh before every run.
+class ExampleMailbox {
+ public:
+  explicit ExampleMailbox(const MailboxVariant& variant) : disk_("size=4m"), path_(disk_.path()) {
+    if (!disk_.mounted()) throw std::runtime_error(disk_.error());
+    const std::filesystem::path source = std::filesystem::path(KORVELIN_SOURCE_DIR) / "examples" / "mailbox";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
+      std::string relative = std::filesystem::relative(entry.path(), source).generic_string();
+      if (entry.is_directory()) directories_.push_back(relative);
+      if (entry.is_regular_file()) files_[relative] = ReadHostFile(entry.path());
+    }
+    std::string& cfg = files_.at("KORVELIN.CFG");
+    const std::string placeholder = "@MAILBOX@";
+    for (std::size_t at; (at = cfg.find(placeholder)) != std::string::npos;) {
+      cfg.replace(at, placeholder.size(), DosName());
+    }
+    const std::string shipped = "USEINCLUDE ja\r\n";
+    std::size_t at = cfg.find(shipped);
+    if (at == std::string::npos) throw std::runtime_error("the example's KORVELIN.CFG has no " + shipped);
+    cfg.replace(at, shipped.size(), std::string("USEINCLUDE ") + variant.use_include + "\r\n");
+  }
+
+  // The mailbox directory in the DOS form the program is given.
+  std::string DosName() const { return DosPath(path_); }
+
+  void Reset() const {
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove_all(entry.path());
+    for (const std::string& dir : directories_) std::filesystem::create_directories(path_ + "/" + dir);
+    for (const auto& [relative, bytes] : files_) WriteHostFile(path_ + "/" + relative, bytes);
+  }
+
+  Files Snapshot() const {
+    Files files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
+      if (!entry.is_regular_file()) continue;
+      std::string key = entry.path().string().substr(path_.size() + 1);
+      std::replace(key.begin(), key.end(), '/', '\\');
+      files[Upper(key)] = ReadHostFile(entry.path());
+    }
+    return files;
+  }
+
+  // The key of a file the program named (as the fault-injecting file system
+  // records it); empty for a file outside the mailbox.
+  std::string KeyOf(const std::string& dos_name) const {
+    const std::string name = Upper(dos_name);
+    const std::string prefix = Upper(DosName()) + "\\";
+    return StartsWith(name, prefix) ? name.substr(prefix.size()) : std::string();
+  }
+
+ private:
+  testing::SmallTmpfs disk_;
+  std::string path_;
+  std::vector<std::string> directories_;
+  std::map<std::string, std::string> files_;
+};
+
+struct FaultPlan {
+  HostCall kind;
+  int n;
+  HostFault fault;
+};
+
+// One run as the test and the processes that make it share it, in memory
+// mapped before any of them is forked. The test sets the job; the child
+// reports the failed call and, in a clean run, a journal of every call; the
+// launcher keeps the child's standard output and its exit status.
+constexpr std::size_t kArgumentCapacity = 512;
+constexpr std::size_t kOutputCapacity = 1 << 20;
+constexpr int kJournalCapacity = 4096;
+constexpr std::size_t kFileNameCapacity = 256;
+constexpr std::size_t kWrittenCapacity = 1 << 20;
+constexpr int kNoAccess = -1;
+
+struct JournalEntry {
+  HostCall kind;
+  int access;  // a HostAccess, or kNoAccess
+  char file[kFileNameCapacity];
+  std::size_t written_at;  // the bytes a write placed, in SharedRun::written
+  std::size_t written_size;
+};
+
+struct SharedRun {
+  // The job.
+  int build;  // in kBuilds
+  char argument[kArgumentCapacity];
+  bool has_plan;  // none: a clean run, which keeps a journal
+  FaultPlan plan;
+  // What the child reports.
+  bool failed;                          // the planned call was made, and failed
+  int failed_access;                    // the access of that call, or kNoAccess
+  char failed_file[kFileNameCapacity];  // the file of that call, as the wrapper names it
+  int handles_open;                     // handles the host gave out and the run has not closed
+  bool journal_full;
+  int journal_size;
+  std::size_t written_size;
+  JournalEntry journal[kJournalCapacity];
+  char written[kWrittenCapacity];
+  // What the launcher reports.
+  int exit_status;  // -1 when the child did not end normally
+  bool output_full;
+  std::size_t output_size;
+  char output[kOutputCapacity];
+};
+
+void Journal(SharedRun& run, const HostCallRecord& call) {
+  if (run.journal_size == kJournalCapacity || call.file.size() >= kFileNameCapacity ||
+      run.written_size + call.written.size() > kWrittenCapacity) {
+    run.journal_full = true;
+    return;
+  }
+  JournalEntry& entry = run.journal[run.journal_size++];
+  entry.kind = call.kind;
+  entry.access = call.access ? static_cast<int>(*call.access) : kNoAccess;
+  std::memcpy(entry.file, call.file.c_str(), call.file.size() + 1);
+  entry.written_at = run.written_size;
+  entry.written_size = call.written.size();
+  if (!call.written.empty()) std::memcpy(run.written + run.written_size, call.written.data(), call.written.size());
+  run.written_size += call.written.size();
+}
+
+// The program in this forked child, with standard output already on the pipe.
+[[noreturn]] void RunProgramInChild(SharedRun& run) {
+  SetActiveRules(kBuilds[run.build].rules());
+  ResetChannelsForTesting();
+  const PlatformRules& rules = ActiveRules();
+  RedirectedConsole console([](std::string_view bytes) { static_cast<void>(WriteStandardOutput(bytes)); },
+                            rules.line_end, rules.screen_text);
+  SetConsoleDevice(&console);
+  const char* argv[] = {run.argument};
+  SetCommandArguments(1, argv);
+  FaultInjectingFileSystem file_system;
+  if (run.has_plan) file_system.FailCall(run.plan.kind, run.plan.n, run.plan.fault);
+  file_system.SetObserver([&run](const HostCallRecord& call) {
+    if (call.injected != HostFault::kNone) {
+      run.failed = true;
+      run.failed_access = call.access ? static_cast<int>(*call.access) : kNoAccess;
+      std::snprintf(run.failed_file, kFileNameCapacity, "%s", call.file.c_str());
+    }
+    if (call.kind == HostCall::kOpen && call.result == HostFault::kNone) ++run.handles_open;
+    if (call.kind == HostCall::kClose) --run.handles_open;
+    if (!run.has_plan) Journal(run, call);
+  });
+  SetActiveFileSystem(&file_system);
+  RunProgram();
+}
+
+// The process that forks the children of one slot, one at a time. The
+// launchers are forked when the test starts and allocate nothing afterwards:
+// under AddressSanitizer a fork costs in proportion to the memory the forking
+// process has touched, and the test's own bookkeeping soon touches much.
+class Launcher {
+ public:
+  explicit Launcher(SharedRun& run) {
+    int request[2];
+    int reply[2];
+    if (pipe(request) != 0 || pipe(reply) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+      // Ends with the test, even where the test cannot say so.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      close(request[1]);
+      close(reply[0]);
+      Serve(run, request[0], reply[1]);
+    }
+    close(request[0]);
+    close(reply[1]);
+    request_ = request[1];
+    reply_ = reply[0];
+  }
+  ~Launcher() {
+    static_cast<void>(write(request_, &kQuit, 1));
+    close(request_);
+    close(reply_);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  Launcher(const Launcher&) = delete;
+  Launcher& operator=(const Launcher&) = delete;
+
+  // Starts the job its shared run holds.
+  void Start() const {
+    if (write(request_, &kRun, 1) != 1) throw std::runtime_error("the launcher has gone");
+  }
+  // Readable once the job has ended.
+  int done_fd() const { return reply_; }
+  // Waits until the job has ended.
+  void Finish() const {
+    char done = 0;
+    if (read(reply_, &done, 1) != 1) throw std::runtime_error("the launcher has gone");
+  }
+
+ private:
+  static constexpr char kRun = 'r';
+  static constexpr char kQuit = 'q';
+
+  [[noreturn]] static void Serve(SharedRun& run, int request, int reply) {
+    char command = 0;
+    while (read(request, &command, 1) == 1 && command == kRun) {
+      run.output_size = 0;
+      run.output_full = false;
+      int out[2];
+      if (pipe(out) != 0) _exit(1);
+      pid_t child = fork();
+      if (child < 0) _exit(1);
+      if (child == 0) {
+        testing::RedirectChildStreams(out);
+        RunProgramInChild(run);
+      }
+      close(out[1]);
+      for (;;) {
+        char spill[4096];
+        bool room = run.output_size < kOutputCapacity;
+        ssize_t got = room ? read(out[0], run.output + run.output_size, kOutputCapacity - run.output_size)
+                           : read(out[0], spill, sizeof spill);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        if (room) {
+          run.output_size += static_cast<std::size_t>(got);
+        } else {
+          run.output_full = true;
+        }
+      }
+      close(out[0]);
+      int status = 0;
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (write(reply, &kRun, 1) != 1) _exit(1);
+    }
+    _exit(0);
+  }
+
+  pid_t pid_;
+  int request_ = -1;
+  int reply_ = -1;
+};
+
+// The memory of kSlots runs, shared with every process forked after it.
+class SharedRuns {
+ public:
+  SharedRuns() {
+    void* memory = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::runtime_error("mmap failed");
+    runs_ = static_cast<SharedRun*>(memory);
+  }
+  ~SharedRuns() { munmap(runs_, kBytes); }
+  SharedRuns(const SharedRuns&) = delete;
+  SharedRuns& operator=(const SharedRuns&) = delete;
+  SharedRun& operator[](int i) const { return runs_[i]; }
+
+ private:
+  static constexpr std::size_t kBytes = sizeof(SharedRun) * kSlots;
+  SharedRun* runs_;
+};
+
+struct RunOutcome {
+  std::string output;
+  int exit_status;
+  Files files;
+};
+
+// One call of the clean run.
+struct CleanCall {
+  HostCall kind;
+  std::optional<HostAccess> access;
+  std::string file;  // its key, as in Files
+  std::string written;
+
+  bool operator==(const CleanCall&) const = default;
+};
+
+// The clean run and its journal: what a faulted run must agree with.
+class CleanRun {
+ public:
+  CleanRun(RunOutcome run, const SharedRun& report, const ExampleMailbox& mailbox) : run_(std::move(run)) {
+    for (int i = 0; i < report.journal_size; ++i) {
+      const JournalEntry& entry = report.journal[i];
+      CleanCall call{entry.kind, std::nullopt, std::string(),
+                     std::string(report.written + entry.written_at, entry.written_size)};
+      if (entry.access != kNoAccess) call.access = static_cast<HostAccess>(entry.access);
+      if (entry.file[0] != '\0') {
+        call.file = mailbox.KeyOf(entry.file);
+        if (call.file.empty()) outside_.push_back(entry.file);
+      }
+      calls_.push_back(std::move(call));
+    }
+    for (std::size_t i = 0; i < calls_.size(); ++i) numbered_[calls_[i].kind].push_back(static_cast<int>(i));
+  }
+
+  const RunOutcome& run() const { return run_; }
+  // Files the run named outside the mailbox (none for the example).
+  const std::vector<std::string>& outside() const { return outside_; }
+  int Calls(HostCall kind) const {
+    auto found = numbered_.find(kind);
+    return found == numbered_.end() ? 0 : static_cast<int>(found->second.size());
+  }
+  // The position in the journal of call n of kind.
+  int IndexOf(HostCall kind, int n) const { return numbered_.at(kind)[static_cast<std::size_t>(n - 1)]; }
+
+  // Every file the run named.
+  std::set<std::string> NamedFiles() const {
+    std::set<std::string> files;
+    for (const CleanCall& call : calls_) {
+      if (!call.file.empty()) files.insert(call.file);
+    }
+    return files;
+  }
+  // Whether file was opened for writing before position end.
+  bool OpenedForWriting(const std::string& file, int end) const {
+    return Any(file, end,
+               [](const CleanCall& c) { return c.kind == HostCall::kOpen && c.access != HostAccess::kRead; });
+  }
+  bool Deleted(const std::string& file, int end) const {
+    return Any(file, end, [](const CleanCall& c) { return c.kind == HostCall::kDelete; });
+  }
+  // Whether the run changes file at or after position from: an open that may
+  // write, a call on such a handle, or a delete.
+  bool ChangedFrom(const std::string& file, int from) const {
+    for (std::size_t i = static_cast<std::size_t>(from); i < calls_.size(); ++i) {
+      const CleanCall& c = calls_[i];
+      if (c.file == file && (c.kind == HostCall::kDelete || (c.access && *c.access != HostAccess::kRead))) return true;
+    }
+    return false;
+  }
+  // The bytes the writes before position end placed in file. Every file the
+  // run writes is new and only ever extended, so they are its contents then.
+  std::string WrittenBefore(const std::string& file, int end) const {
+    std::string bytes;
+    for (int i = 0; i < end && i < static_cast<int>(calls_.size()); ++i) {
+      if (calls_[static_cast<std::size_t>(i)].file == file) bytes += calls_[static_cast<std::size_t>(i)].written;
+    }
+    return bytes;
+  }
+  int End() const { return static_cast<int>(calls_.size()); }
+  // The calls of kind among those the two runs make alike before they first differ.
+  int CallsInCommon(const CleanRun& other, HostCall kind) const {
+    int calls = 0;
+    for (std::size_t i = 0; i < calls_.size() && i < other.calls_.size() && calls_[i] == other.calls_[i]; ++i) {
+      if (calls_[i].kind == kind) ++calls;
+    }
+    return calls;
+  }
+  // The files the run left that do not hold exactly what its writes placed
+  // in them: WrittenBefore would not describe them.
+  std::vector<std::string> NotAsWritten() const {
+    std::vector<std::string> files;
+    for (const auto& [file, bytes] : run_.files) {
+      if (OpenedForWriting(file, End()) && bytes != WrittenBefore(file, End())) files.push_back(file);
+    }
+    return files;
+  }
+
+ private:
+  template <typename Pred>
+  bool Any(const std::string& file, int end, Pred pred) const {
+    for (int i = 0; i < end && i < static_cast<int>(calls_.size()); ++i) {
+      if (calls_[static_cast<std::size_t>(i)].file == file && pred(calls_[static_cast<std::size_t>(i)])) return true;
+    }
+    return false;
+  }
+
+  RunOutcome run_;
+  std::vector<CleanCall> calls_;
+  std::map<HostCall, std::vector<int>> numbered_;
+  std::vector<std::string> outside_;
+};
+
+// The code the failed call must end the run with; none where the build takes
+// the failure in its stride (OS/2 opens a file for appending once more, for
+// writing only).
+std::optional<int> ExpectedCode(const PlatformRules& rules, HostCall kind, std::optional<HostAccess> access,
+                                HostFault fault) {
+  switch (kind) {
+    case HostCall::kOpen: {
+      // The access each open mode asks for first.
+      OpenMode mode = access == HostAccess::kRead    ? OpenMode::kInput
+                      : access == HostAccess::kWrite ? OpenMode::kOutput
+                                                     : OpenMode::kAppend;
+      if (mode == OpenMode::kAppend && fault == HostFault::kAccessDenied && rules.retry_append_for_writing_only) {
+        return std::nullopt;
+      }
+      return OpenFailureCode(rules, fault, mode);
+    }
+    case HostCall::kRead:
+      // A handle open for reading and writing is read only by an append
+      // looking for the end of its file: that is part of the open.
+      if (access == HostAccess::kReadWrite) return OpenFailureCode(rules, fault, OpenMode::kAppend);
+      return TransferFailureCode(fault);
+    case HostCall::kDelete:
+      return fault == HostFault::kNotFound || fault == HostFault::kPathNotFound ? kFileNotFound : kPathFileAccessError;
+    default:
+      return TransferFailureCode(fault);
+  }
+}
+
+std::string WithLineEnds(const std::string& text, const std::string& line_end) {
+  std::string out;
+  for (std::size_t at = 0;;) {
+    std::size_t crlf = text.find("\r\n", at);
+    out += text.substr(at, crlf - at);
+    if (crlf == std::string::npos) return out;
+    out += line_end;
+    at = crlf + 2;
+  }
+}
+
+// The end of the screen after a trapped failure with code: the usage screen
+// for a missing file or path, as the dispatch chooses, else the fatal message.
+std::string ExpectedScreenEnd(int code, const std::string& config_dir) {
+  if (code == kFileNotFound) return testing::kUsageScreen + testing::kFileMissingLine;
+  if (code == kPathNotFound) return testing::PathNotFoundScreen(config_dir);
+  return testing::Fatal(std::to_string(code));
+}
+
+std::string Tail(const std::string& s) { return s.size() > 120 ? "..." + s.substr(s.size() - 120) : s; }
+
+// Everything wrong with a run whose call at position fault_at of the clean
+// journal failed and was to end it with code; refused_file is the file of
+// that call when it was a write.
+std::vector<std::string> ProblemsOfFaultedRun(const SweptBuild& build, const CleanRun& clean, const RunOutcome& run,
+                                              int code, int fault_at, const std::string& config_dir,
+                                              const std::string& refused_file) {
+  std::vector<std::string> problems;
+  const std::string line_end = build.line_end;
+  const std::string end = WithLineEnds(ExpectedScreenEnd(code, config_dir), line_end);
+  if (!EndsWith(run.output, end)) {
+    problems.push_back("the screen does not end with the message of " + std::to_string(code) + ": " +
+                       ::testing::PrintToString(Tail(run.output)));
+  } else if (!StartsWith(clean.run().output, run.output.substr(0, run.output.size() - end.size()))) {
+    problems.push_back("the screen before the message is not the clean run's");
+  }
+  bool usage = code == kFileNotFound || code == kPathNotFound;
+  int status = usage ? build.usage_exit_status : build.fatal_exit_status;
+  if (run.exit_status != status) problems.push_back("exit status " + std::to_string(run.exit_status));
+
+  std::set<std::string> files = clean.NamedFiles();
+  for (const auto& entry : run.files) files.insert(entry.first);
+  for (const auto& entry : clean.run().files) files.insert(entry.first);
+  for (const std::string& file : files) {
+    auto now = run.files.find(file);
+    bool present = now != run.files.end();
+    if (!clean.ChangedFrom(file, fault_at)) {
+      auto done = clean.run().files.find(file);
+      bool clean_present = done != clean.run().files.end();
+      if (present != clean_present || (present && now->second != done->second)) {
+        problems.push_back(file + " was finished before the fault but differs from the clean run's");
+      }
+    }
+    if (file == refused_file) {
+      // The run time writes a channel's text in buffers of 512 bytes, drops
+      // the buffer the host refused, and rolls nothing back: the file holds
+      // exactly the buffers taken before, and may end inside a line.
+      if (!present || now->second != clean.WrittenBefore(file, fault_at)) {
+        problems.push_back(file + ", whose write failed, does not hold exactly what was written before");
+      }
+    } else if (clean.OpenedForWriting(file, clean.End())) {
+      if (present && !now->second.empty() && !EndsWith(now->second, line_end)) {
+        problems.push_back(file + " ends inside a line: " + ::testing::PrintToString(Tail(now->second)));
+      }
+    }
+    if (clean.OpenedForWriting(file, clean.End())) {
+      const std::string whole = clean.WrittenBefore(file, clean.End());
+      if (present && !StartsWith(whole, now->second)) {
+        problems.push_back(file + " holds what the clean run never wrote there");
+      }
+      if (present && now->second.size() < clean.WrittenBefore(file, fault_at).size()) {
+        problems.push_back(file + " lost bytes written before the fault");
+      }
+      if (!present && clean.OpenedForWriting(file, fault_at) && !clean.Deleted(file, fault_at)) {
+        problems.push_back(file + " is gone");
+      }
+    }
+    // A file deleted before the fault (a group file in merge mode) must have
+    // left its whole text in a file that remains.
+    if (clean.Deleted(file, fault_at)) {
+      const std::string text = clean.WrittenBefore(file, fault_at);
+      bool kept = std::any_of(run.files.begin(), run.files.end(),
+                              [&](const auto& other) { return other.second.find(text) != std::string::npos; });
+      if (!kept) problems.push_back("the text of " + file + ", deleted before the fault, is in no file");
+    }
+  }
+  return problems;
+}
+
+// A run that must be the clean run over again: the fault was never reached,
+// or the build took it in its stride.
+std::vector<std::string> ProblemsOfRunLikeClean(const CleanRun& clean, const RunOutcome& run) {
+  std::vector<std::string> problems;
+  if (run.output != clean.run().output) problems.push_back("the screen is not the clean run's");
+  if (run.exit_status != clean.run().exit_status) problems.push_back("exit status " + std::to_string(run.exit_status));
+  if (run.files != clean.run().files) problems.push_back("the files are not the clean run's");
+  return problems;
+}
+
+// A slot: the mailbox one child at a time runs on, its shared run and its
+// launcher, and the clean run on that mailbox (the screens name the
+// mailbox's directory).
+struct Slot {
+  Slot(const MailboxVariant& variant, SharedRun& shared, Launcher& forker)
+      : mailbox(variant), run(shared), launcher(forker) {}
+  ExampleMailbox mailbox;
+  SharedRun& run;
+  Launcher& launcher;
+  std::unique_ptr<CleanRun> clean;
+  std::string config_dir;         // as the program forms it from the argument
+  std::optional<FaultPlan> plan;  // of the job it runs
+};
+
+// Writes the slot's mailbox afresh and starts a run with plan on it (none: a clean run).
+void StartRun(Slot& slot, int build, const std::optional<FaultPlan>& plan) {
+  slot.mailbox.Reset();
+  SharedRun& run = slot.run;
+  run.build = build;
+  const std::string argument = slot.mailbox.DosName();
+  if (argument.size() >= kArgumentCapacity) throw std::runtime_error("the mailbox's name is too long");
+  std::memcpy(run.argument, argument.c_str(), argument.size() + 1);
+  run.has_plan = plan.has_value();
+  if (plan) run.plan = *plan;
+  run.failed = false;
+  run.failed_access = kNoAccess;
+  run.failed_file[0] = '\0';
+  run.handles_open = 0;
+  run.journal_full = false;
+  run.journal_size = 0;
+  run.written_size = 0;
+  slot.plan = plan;
+  slot.launcher.Start();
+}
+
+// What the slot's run, now ended, showed and left.
+RunOutcome FinishRun(Slot& slot) {
+  slot.launcher.Finish();
+  const SharedRun& run = slot.run;
+  if (run.output_full) throw std::runtime_error("a run wrote more than the test keeps");
+  return RunOutcome{std::string(run.output, run.output_size), run.exit_status, slot.mailbox.Snapshot()};
+}
+
+// Runs every plan, each on the next free slot, keeping every slot busy, and
+// hands each ended run to check.
+void RunAll(int build, const std::vector<Slot*>& slots, const std::vector<FaultPlan>& plans,
+            const std::function<void(const Slot&, const FaultPlan&, const RunOutcome&)>& check) {
+  std::size_t next = 0;
+  std::vector<Slot*> busy;
+  while (next < plans.size() || !busy.empty()) {
+    for (Slot* slot : slots) {
+      if (next == plans.size()) break;
+      if (std::find(busy.begin(), busy.end(), slot) != busy.end()) continue;
+      StartRun(*slot, build, plans[next++]);
+      busy.push_back(slot);
+    }
+    std::vector<pollfd> done;
+    for (Slot* slot : busy) done.push_back(pollfd{slot->launcher.done_fd(), POLLIN, 0});
+    if (poll(done.data(), done.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll failed");
+    }
+    std::vector<Slot*> still_busy;
+    for (std::size_t i = 0; i < busy.size(); ++i) {
+      if (done[i].revents == 0) {
+        still_busy.push_back(busy[i]);
+        continue;
+      }
+      RunOutcome outcome = FinishRun(*busy[i]);
+      check(*busy[i], *busy[i]->plan, outcome);
+    }
+    busy = still_busy;
+  }
+}
+
+// Everything wrong with the run of plan on slot.
+std::vector<std::string> ProblemsOfRun(const SweptBuild& build, const Slot& slot, const FaultPlan& plan,
+                                       const RunOutcome& run) {
+  const SharedRun& report = slot.run;
+  const CleanRun& clean = *slot.clean;
+  const bool reachable = plan.n <= clean.Calls(plan.kind);
+  if (report.failed != reachable) {
+    return {std::string("the run ") + (report.failed ? "made" : "did not make") + " the call, the clean run " +
+            (reachable ? "did" : "did not")};
+  }
+  // Every file still open at the fault is written out and closed at the end.
+  if (report.handles_open != 0) return {std::to_string(report.handles_open) + " files left open at the end"};
+  if (!report.failed) return ProblemsOfRunLikeClean(clean, run);
+  std::optional<HostAccess> access;
+  if (report.failed_access != kNoAccess) access = static_cast<HostAccess>(report.failed_access);
+  std::optional<int> code = ExpectedCode(build.rules(), plan.kind, access, plan.fault);
+  if (!code) return ProblemsOfRunLikeClean(clean, run);
+  const std::string refused_file = plan.kind == HostCall::kWrite ? slot.mailbox.KeyOf(report.failed_file) : "";
+  return ProblemsOfFaultedRun(build, clean, run, *code, clean.IndexOf(plan.kind, plan.n), slot.config_dir,
+                              refused_file);
+}
+
+TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWritten) {
+  SharedRuns shared;
+  std::vector<std::unique_ptr<Launcher>> launchers;
+  for (int i = 0; i < kSlots; ++i) launchers.push_back(std::make_unique<Launcher>(shared[i]));
+  std::vector<std::unique_ptr<CleanRun>> first_variant_clean(std::size(kBuilds));  // by build
+
+  for (const MailboxVariant& variant : kVariants) {
+    std::vector<std::unique_ptr<Slot>> owned;
+    std::vector<Slot*> slots;
+    for (int i = 0; i < kSlots; ++i) {
+      owned.push_back(std::make_unique<Slot>(variant, shared[i], *launchers[static_cast<std::size_t>(i)]));
+      slots.push_back(owned.back().get());
+    }
+    for (int build = 0; build < static_cast<int>(std::size(kBuilds)); ++build) {
+      const SweptBuild& swept_build = kBuilds[build];
+      const PlatformRules& rules = swept_build.rules();
+      SCOPED_TRACE(std::string(rules.name) + ", " + variant.name + " mode");
+
+      for (Slot* slot : slots) {
+        SetActiveRules(rules);
+        const std::string argument = slot->mailbox.DosName();
+        const char* argv[] = {argument.c_str()};
+        SetCommandArguments(1, argv);
+        slot->config_dir = FormConfigDir(CommandTail(), CurrentDir).bytes();
+        StartRun(*slot, build, std::nullopt);
+      }
+      for (Slot* slot : slots) {
+        RunOutcome outcome = FinishRun(*slot);
+        ASSERT_FALSE(slot->run.journal_full);
+        ASSERT_EQ(slot->run.handles_open, 0);
+        slot->clean = std::make_unique<CleanRun>(std::move(outcome), slot->run, slot->mailbox);
+        ASSERT_EQ(slot->clean->run().exit_status, 0) << slot->clean->run().output;
+        ASSERT_TRUE(slot->clean->outside().empty()) << slot->clean->outside()[0];
+        ASSERT_TRUE(slot->clean->NotAsWritten().empty()) << slot->clean->NotAsWritten()[0];
+      }
+      const CleanRun& clean = *slots[0]->clean;
+      std::unique_ptr<CleanRun>& first_clean = first_variant_clean[static_cast<std::size_t>(build)];
+      if (!first_clean) first_clean = std::make_unique<CleanRun>(clean);
+
+      // Call n of each kind with each fault, from the first call where this
+      // variant differs from the first to one past the last of the clean
+      // run, which no run may reach.
+      std::map<HostCall, int> first_swept;
+      std::map<HostCall, int> last_reached;
+      std::vector<FaultPlan> plans;
+      for (HostCall kind : kSweptKinds) {
+        first_swept[kind] = &variant == &kVariants[0] ? 1 : clean.CallsInCommon(*first_clean, kind) + 1;
+        last_reached[kind] = first_swept[kind] - 1;
+        for (int n = first_swept[kind]; n <= clean.Calls(kind) + 1; ++n) {
+          for (int fault = 1; fault < kHostFaultCount; ++fault)
+            plans.push_back({kind, n, static_cast<HostFault>(fault)});
+        }
+      }
+      std::map<std::pair<HostCall, int>, std::vector<std::string>> findings;  // by kind and fault: the first few
+      std::map<std::pair<HostCall, int>, int> wrong_runs;
+      RunAll(build, slots, plans, [&](const Slot& slot, const FaultPlan& plan, const RunOutcome& outcome) {
+        if (slot.run.failed) last_reached[plan.kind] = std::max(last_reached[plan.kind], plan.n);
+        std::vector<std::string> problems = ProblemsOfRun(swept_build, slot, plan, outcome);
+        if (problems.empty()) return;
+        const auto series = std::make_pair(plan.kind, static_cast<int>(plan.fault));
+        ++wrong_runs[series];
+        if (findings[series].size() == 3) return;
+        std::string finding = "N=" + std::to_string(plan.n) + ":";
+        for (const std::string& problem : problems) finding += "\n    " + problem;
+        findings[series].push_back(finding);
+      });
+
+      for (const auto& [series, count] : wrong_runs) {
+        std::string first;
+        for (const std::string& finding : findings[series]) first += "\n  " + finding;
+        ADD_FAILURE() << KindName(series.first) << " failing with host fault " << series.second << ": " << count
+                      << " runs wrong, first:" << first;
+      }
+      std::string swept;
+      for (HostCall kind : kSweptKinds) {
+        EXPECT_EQ(last_reached[kind], clean.Calls(kind)) << KindName(kind);
+        swept += std::string(" ") + KindName(kind) + " " +
+                 (last_reached[kind] < first_swept[kind]
+                      ? "none"
+                      : std::to_string(first_swept[kind]) + ".." + std::to_string(last_reached[kind]));
+      }
+      std::cout << rules.name << ", " << variant.name << " mode, calls failed in turn:" << swept << "\n";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvelin
