@@ -1,4 +1,4 @@
-// Entry point of both builds: the build's platform rules are what the linker
+// Entry point of every build: the build's platform rules are what the linker
 // brought in (build_rules.cc of its platform); everything else is shared.
 #include "driver/program.h"
 #include "host/host_process.h"

@@ -1,5 +1,5 @@
 // Host faults: the portable classification of every refusal of the host,
-// fine enough that each row of both builds' opening tables stays apart.
+// fine enough that each row of every build's opening table stays apart.
 // Only the host produces them; only the run time turns them into codes.
 #pragma once
 
