@@ -1,6 +1,6 @@
 // Platform rules: everything the DOS, the OS/2 and the Linux build do
-// differently, held as data. Each build links one rule set; the tests link both and check
-// every table for every build in one run. No code above this layer asks which
+// differently, held as data. Each build links one rule set; the tests link
+// all three and check every table for every build in one run. No code above this layer asks which
 // build it is: it reads the rules.
 #pragma once
 

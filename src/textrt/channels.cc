@@ -1,7 +1,7 @@
 // The BASIC run time's sequential files: channels 1 to 255 over the host file
 // system, 512-byte buffers, the line rules of LINE INPUT and the codes of
 // every refusal. What the builds do differently comes from ActiveRules();
-// the codes of a failed transfer are the same in both and live here.
+// the codes of a failed transfer are the same in every build and live here.
 // POSIX has no sharing modes: every file is open to other processes, as the
 // OS/2 build asks for and as DOS's default mode allows on one machine.
 #include "textrt/channels.h"

@@ -1,5 +1,6 @@
 // DOS file-name completion and checks, applied to every name before the file
-// system sees it, the same in the DOS and the OS/2 build (OS/2 keeps to 8.3 names too): the
+// system sees it, the same in the DOS and the OS/2 build (OS/2 keeps to 8.3
+// names too; the Linux build takes host paths, host_path_names.h): the
 // drive, the current directory put in front, a-z upper-cased, "." and "..",
 // the refused characters, leading dots, the 8.3 form with its inserted dot and
 // cut extension, the second dot, 129 characters, wildcards on open.
