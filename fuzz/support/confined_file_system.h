@@ -27,7 +27,6 @@ class ConfinedFileSystem final : public HostFileSystem {
   HostTransferResult Write(int handle, const char* data, std::size_t size) override {
     return inner_.Write(handle, data, size);
   }
-  HostSizeResult Size(int handle) override { return inner_.Size(handle); }
   HostFault Seek(int handle, std::int64_t offset) override { return inner_.Seek(handle, offset); }
   HostFault Truncate(int handle, std::int64_t length) override { return inner_.Truncate(handle, length); }
   HostFault Close(int handle) override { return inner_.Close(handle); }

@@ -244,12 +244,6 @@ class PosixFileSystemImpl final : public HostFileSystem {
     return {taken, HostFault::kNone};
   }
 
-  HostSizeResult Size(int handle) override {
-    struct stat info;
-    if (fstat(handle, &info) != 0) return {0, ClassifyErrno(errno, false)};
-    return {static_cast<std::int64_t>(info.st_size), HostFault::kNone};
-  }
-
   HostFault Seek(int handle, std::int64_t offset) override {
     if (lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0) return ClassifyErrno(errno, false);
     return HostFault::kNone;

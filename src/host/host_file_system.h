@@ -54,11 +54,6 @@ struct HostTransferResult {
   HostFault fault = HostFault::kNone;
 };
 
-struct HostSizeResult {
-  std::int64_t size = 0;
-  HostFault fault = HostFault::kNone;
-};
-
 // Where a completed name lies on the host.
 struct HostLocateResult {
   HostFault fault = HostFault::kNone;  // kPathNotFound when a directory of the path is missing
@@ -81,8 +76,6 @@ class HostFileSystem {
   virtual HostTransferResult Read(int handle, char* buffer, std::size_t size) = 0;
   // Writes size bytes at the current position, as many as the host takes.
   virtual HostTransferResult Write(int handle, const char* data, std::size_t size) = 0;
-  // The file's length in bytes.
-  virtual HostSizeResult Size(int handle) = 0;
   // Moves the current position to offset bytes from the start.
   virtual HostFault Seek(int handle, std::int64_t offset) = 0;
   // Cuts the file to length bytes (the current position is kept).

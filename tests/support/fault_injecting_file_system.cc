@@ -73,13 +73,6 @@ HostTransferResult FaultInjectingFileSystem::Write(int handle, const char* data,
   return put;
 }
 
-HostSizeResult FaultInjectingFileSystem::Size(int handle) {
-  HostFault fault = Next(HostCall::kSize);
-  HostSizeResult size = fault != HostFault::kNone ? HostSizeResult{0, fault} : real_.Size(handle);
-  ObserveOnHandle(HostCall::kSize, fault, size.fault, handle);
-  return size;
-}
-
 HostFault FaultInjectingFileSystem::Seek(int handle, std::int64_t offset) {
   HostFault fault = Next(HostCall::kSeek);
   HostFault result = fault != HostFault::kNone ? fault : real_.Seek(handle, offset);

@@ -20,6 +20,8 @@
 
 namespace korvelin::testing {
 
+// kSize stands for a length query the host no longer has; kept so that no
+// other kind's number moves.
 enum class HostCall { kDriveExists, kOpen, kRead, kWrite, kSize, kSeek, kTruncate, kClose, kDelete, kLocate };
 inline constexpr int kHostCallKinds = static_cast<int>(HostCall::kLocate) + 1;
 
@@ -60,7 +62,6 @@ class FaultInjectingFileSystem final : public HostFileSystem {
   HostOpenResult Open(const HostFileName& name, HostAccess access, bool truncate) override;
   HostTransferResult Read(int handle, char* buffer, std::size_t size) override;
   HostTransferResult Write(int handle, const char* data, std::size_t size) override;
-  HostSizeResult Size(int handle) override;
   HostFault Seek(int handle, std::int64_t offset) override;
   HostFault Truncate(int handle, std::int64_t length) override;
   HostFault Close(int handle) override;
