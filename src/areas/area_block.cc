@@ -61,7 +61,9 @@ void WriteAreaBlock(const Settings& settings, const GroupEntry& row, const EchoA
   // for the block that goes into B.CTL.
   WriteText(kConsole, "EchoCtlPath+Areagruppe: ");
   WriteLine(kConsole, GroupControlFileName(settings, area.Group));
-  WriteLine(kConsole, Concat(kAreaLinePrefix, AreaName(settings, row, area)));
+  // The same line heads the block in the file.
+  const Text area_line = Concat(kAreaLinePrefix, AreaName(settings, row, area));
+  WriteLine(kConsole, area_line);
   for (const FieldLine& field : kFieldLines) {
     WriteText(kConsole, field.screen_prefix);
     WriteLine(kConsole, field.value(values));
@@ -71,7 +73,7 @@ void WriteAreaBlock(const Settings& settings, const GroupEntry& row, const EchoA
   // Opened and closed for this block alone: once WriteAreaBlock returns the
   // block is whole on disk, whatever fails later.
   OpenAppend(GroupControlFileName(settings, row.Letter), kBlockChannel);
-  WriteLine(kBlockChannel, Concat(kAreaLinePrefix, AreaName(settings, row, area)));
+  WriteLine(kBlockChannel, area_line);
   for (const FieldLine& field : kFieldLines) {
     WriteText(kBlockChannel, field.file_prefix);
     WriteLine(kBlockChannel, field.value(values));

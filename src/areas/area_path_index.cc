@@ -2,6 +2,7 @@
 // path given for a tag winning.
 #include "areas/area_path_index.h"
 
+#include <functional>
 #include <utility>
 
 #include "areas/area_line_words.h"
@@ -12,18 +13,64 @@ namespace korvelin {
 namespace {
 
 constexpr int kSquishChannel = 1;
+// The slot array starts at this many slots and is never more than half full.
+constexpr std::size_t kFirstSlots = 1024;
 
-// The map key is not a Text and so not charged to the string space. So that a huge
-// index still runs the space out (14) as its texts would, the stored value
-// holds the tag followed by the path: the tag's bytes are charged with it,
-// and given back with it when the index goes. The lookup cuts the path off
-// behind the tag.
-void Record(AreaPathIndex& index, const Text& tag, const Text& path) {
-  Text tag_and_path = Concat(tag, path);
-  index.tag_and_last_path_by_tag.insert_or_assign(TextBytes(tag.view()), std::move(tag_and_path));
+std::uint32_t HashOf(std::string_view tag) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(tag));
 }
 
 }  // namespace
+
+std::size_t AreaPathIndex::SlotOf(std::string_view tag, std::uint32_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.entry == 0) return at;
+    if (slot.hash != hash) continue;
+    if (entries_[slot.entry - 1].Tag() == tag) return at;
+  }
+}
+
+void AreaPathIndex::Grow() {
+  std::vector<Slot, RunTimeAllocator<Slot>> grown(slots_.empty() ? kFirstSlots : 2 * slots_.size(), Slot{0, 0});
+  const std::size_t mask = grown.size() - 1;
+  for (std::size_t number = 0; number < entries_.size(); ++number) {
+    std::size_t at = entries_[number].hash & mask;
+    while (grown[at].entry != 0) at = (at + 1) & mask;
+    grown[at] = Slot{entries_[number].hash, static_cast<std::uint32_t>(number + 1)};
+  }
+  slots_ = std::move(grown);
+}
+
+// The tag is held once, in front of the path, so that its bytes are charged
+// to the string space with the entry and given back with it.
+void AreaPathIndex::Record(const Text& tag, const Text& path) {
+  if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+  const std::uint32_t hash = HashOf(tag.view());
+  Text tag_and_path = Concat(tag, path);
+  const std::size_t at = SlotOf(tag.view(), hash);
+  if (slots_[at].entry != 0) {
+    entries_[slots_[at].entry - 1].tag_and_path = std::move(tag_and_path);
+    return;
+  }
+  entries_.push_back(Entry{std::move(tag_and_path), hash, static_cast<std::uint32_t>(Len(tag))});
+  slots_[at] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
+}
+
+// Each tag has one entry, so an entry that holds tag is the one.
+bool AreaPathIndex::FindPath(std::string_view tag, std::string_view& path) const {
+  std::size_t number = next_entry_;
+  if (number >= entries_.size() || entries_[number].Tag() != tag) {
+    if (slots_.empty()) return false;
+    const Slot& slot = slots_[SlotOf(tag, HashOf(tag))];
+    if (slot.entry == 0) return false;
+    number = slot.entry - 1;
+  }
+  path = entries_[number].Path();
+  next_entry_ = number + 1;
+  return true;
+}
 
 void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index) {
   OpenInput(squish_cfg, kSquishChannel);
@@ -39,7 +86,7 @@ void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index) {
     Text rest = TrimFrontAddBlank(Mid(line, 10, Len(line)));
     Text tag = FirstWord(rest);
     Text after_tag = AfterFirstWord(rest, tag);
-    Record(index, tag, FirstWord(after_tag));
+    index.Record(tag, FirstWord(after_tag));
   } while (!AtEnd(kSquishChannel));
   CloseChannel(kSquishChannel);
 }
@@ -47,10 +94,9 @@ void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index) {
 Text FindAreaPath(const AreaPathIndex& index, const Text& tag) {
   // An entry of an empty tag (a bare ECHOAREA line) is held but never found.
   if (Len(tag) == 0) return Text();
-  auto found = index.tag_and_last_path_by_tag.find(tag.view());
-  if (found == index.tag_and_last_path_by_tag.end()) return Text();
-  const Text& tag_and_path = found->second;
-  return Mid(tag_and_path, Len(tag) + 1, Len(tag_and_path));
+  std::string_view path;
+  if (!index.FindPath(tag.view(), path)) return Text();
+  return Text(path);
 }
 
 }  // namespace korvelin

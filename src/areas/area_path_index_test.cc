@@ -63,7 +63,28 @@ TEST_F(AreaPathIndexTest, WorkedExample) {
   for (const auto& [tag, path] : lookups) EXPECT_EQ(Find(index, tag), path) << tag;
   // GER.TALK, ANTIQUES, LONELY and X.Y: the lines that are no area lines gave
   // no entry under any tag.
-  EXPECT_EQ(index.tag_and_last_path_by_tag.size(), 4u);
+  EXPECT_EQ(index.Size(), 4u);
+}
+
+// Enough tags to grow the slot array several times, looked up in file order
+// (the order a lookup tries first), backwards, twice running, and missing.
+TEST_F(AreaPathIndexTest, ManyTagsInAnyOrder) {
+  constexpr int kTags = 3000;
+  std::string squish;
+  for (int i = 0; i < kTags; ++i) squish += "ECHOAREA T" + std::to_string(i) + " P" + std::to_string(i) + "\r\n";
+  squish += "ECHOAREA T7 REPLACED\r\n";
+  AreaPathIndex index;
+  Load(squish, index);
+  EXPECT_EQ(index.Size(), static_cast<std::size_t>(kTags));
+  const auto path_of = [](int i) { return i == 7 ? std::string("REPLACED") : "P" + std::to_string(i); };
+  for (int i = 0; i < kTags; ++i) ASSERT_EQ(Find(index, ("T" + std::to_string(i)).c_str()), path_of(i)) << i;
+  for (int i = kTags - 1; i >= 0; --i) {
+    const std::string tag = "T" + std::to_string(i);
+    ASSERT_EQ(Find(index, tag.c_str()), path_of(i)) << i;
+    ASSERT_EQ(Find(index, tag.c_str()), path_of(i)) << i;
+  }
+  EXPECT_EQ(Find(index, "T3000"), "");
+  EXPECT_EQ(Find(index, "P1"), "");
 }
 
 struct LineCase {

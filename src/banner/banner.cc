@@ -21,7 +21,7 @@ const char kSharedIdentityLine5[] = "| MSGAREA-Generator     |";
 
 }  // namespace
 
-void ShowBanner(const Text& identity_line1, const Text& identity_line2) {
+void ShowBanner(const char* identity_line1, const char* identity_line2) {
   ClearScreen();
   WriteLine(kConsole, kBorderLine);
   WriteLine(kConsole, identity_line1);

@@ -17,6 +17,6 @@ extern const char kProgressIdentityLine2[];
 
 // Clears the screen, then writes the border, the two given identity lines, the
 // three shared ones, the border and the version line, each with a line end.
-void ShowBanner(const Text& identity_line1, const Text& identity_line2);
+void ShowBanner(const char* identity_line1, const char* identity_line2);
 
 }  // namespace korvelin

@@ -4,6 +4,8 @@
 // build it is: it reads the rules.
 #pragma once
 
+#include <cstdlib>
+
 #include "host/host_fault.h"
 
 namespace korvelin {
@@ -93,10 +95,20 @@ const PlatformRules& LinuxRules();
 // The rule set this executable was linked with (build_rules.cc of its platform).
 const PlatformRules& BuildRules();
 
+namespace platform_rules_detail {
+// Kept here so that the reads of the rules, made for every line and item,
+// are compiled inline.
+inline const PlatformRules* active_rules = nullptr;
+}  // namespace platform_rules_detail
+
 // The rules the run time follows now: the build's rules in the program, either
-// set in tests.
-const PlatformRules& ActiveRules();
-void SetActiveRules(const PlatformRules& rules);
+// set in tests. The program sets its build's rules before anything else runs;
+// running without rules is a fault of the caller.
+inline const PlatformRules& ActiveRules() {
+  if (platform_rules_detail::active_rules == nullptr) std::abort();
+  return *platform_rules_detail::active_rules;
+}
+inline void SetActiveRules(const PlatformRules& rules) { platform_rules_detail::active_rules = &rules; }
 
 // The code for an open the host refused with fault in mode.
 int OpenFailureCode(const PlatformRules& rules, HostFault fault, OpenMode mode);

@@ -151,6 +151,11 @@ void Append(Channel& ch, std::string_view bytes) {
   }
 }
 
+void AppendLine(Channel& ch, std::string_view bytes) {
+  Append(ch, bytes);
+  Append(ch, ActiveRules().line_end);
+}
+
 // Where OpenAppend starts writing: at the first Ctrl-Z of the last 128 bytes,
 // else at the end. A file opened for writing only cannot be searched: its end.
 // The length is the open's; the tail is read from where it starts (an empty
@@ -317,11 +322,11 @@ bool AtEnd(int channel) {
 
 void WriteText(int channel, const Text& text) { Append(OutputChannel(channel), text.view()); }
 
-void WriteLine(int channel, const Text& text) {
-  Channel& ch = OutputChannel(channel);
-  Append(ch, text.view());
-  Append(ch, ActiveRules().line_end);
-}
+void WriteLine(int channel, const Text& text) { AppendLine(OutputChannel(channel), text.view()); }
+
+void WriteText(int channel, const char* fixed) { Append(OutputChannel(channel), fixed); }
+
+void WriteLine(int channel, const char* fixed) { AppendLine(OutputChannel(channel), fixed); }
 
 void CloseChannel(int channel) {
   if (!InRange(channel) || !channels[channel].open) return;

@@ -29,6 +29,9 @@ bool AtEnd(int channel);
 void WriteText(int channel, const Text& text);
 // Appends the bytes and the build's line end (CR LF; LF in the Linux build).
 void WriteLine(int channel, const Text& text);
+// The same for a fixed text of the program (a literal), with no text made of it.
+void WriteText(int channel, const char* fixed);
+void WriteLine(int channel, const char* fixed);
 // Writes out the buffer and closes the file; a channel that is not open is ignored.
 void CloseChannel(int channel);
 // Deletes a file: 53 when it does not exist (also for a missing directory), 55 when open, 75 when refused.

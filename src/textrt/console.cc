@@ -33,18 +33,19 @@ void WriteToStandardOutput(std::string_view bytes) { static_cast<void>(WriteStan
 constexpr int kMaxScreenColumns = 1000;
 constexpr int kMaxScreenRows = 1000;
 
-// If the cursor is not in column 1 and the item is longer than the columns
-// left (width - column + 1), a line end comes first. Past the last column of
-// a redirected line no column is left, so an empty item still needs none.
-// An item is as long as the cells it takes: its bytes in CP437, its
-// characters (wide ones two) in UTF-8.
-void WriteItem(ConsoleDevice& device, std::string_view item) {
-  int columns_left = std::max(device.Width() - device.Column() + 1, 0);
-  if (device.Column() != 1 && ScreenColumns(ActiveRules().screen_text, item) > columns_left) device.LineEnd();
-  device.Write(item);
+void WriteItemLine(ConsoleDevice& device, std::string_view item) {
+  device.WriteItem(item);
+  device.LineEnd();
 }
 
 }  // namespace
+
+// An item is as long as the cells it takes: its bytes in CP437, its
+// characters (wide ones two) in UTF-8.
+void ConsoleDevice::WriteItem(std::string_view item) {
+  if (LineEndBeforeItem(Width(), Column(), ScreenColumns(ActiveRules().screen_text, item))) LineEnd();
+  Write(item);
+}
 
 ConsoleDevice& ActiveConsoleDevice() {
   if (set_device != nullptr) return *set_device;
@@ -72,26 +73,24 @@ void FlushConsole() {
   }
 }
 
-void WriteText(ConsoleTarget, const Text& text) { WriteItem(ActiveConsoleDevice(), text.view()); }
+void WriteText(ConsoleTarget, const Text& text) { ActiveConsoleDevice().WriteItem(text.view()); }
 
-void WriteLine(ConsoleTarget, const Text& text) {
-  ConsoleDevice& device = ActiveConsoleDevice();
-  WriteItem(device, text.view());
-  device.LineEnd();
-}
+void WriteLine(ConsoleTarget, const Text& text) { WriteItemLine(ActiveConsoleDevice(), text.view()); }
+
+void WriteText(ConsoleTarget, const char* fixed) { ActiveConsoleDevice().WriteItem(fixed); }
+
+void WriteLine(ConsoleTarget, const char* fixed) { WriteItemLine(ActiveConsoleDevice(), fixed); }
 
 void WriteJoinedLine(ConsoleTarget, const Text& head, const Text& tail) {
   ConsoleDevice& device = ActiveConsoleDevice();
   std::string item(head.view());
   item += tail.view();
-  WriteItem(device, item);
-  device.LineEnd();
+  WriteItemLine(device, item);
 }
 
 void WriteNumberLine(std::int32_t n) {
   ConsoleDevice& device = ActiveConsoleDevice();
-  WriteItem(device, Concat(NumberText(n), " ").view());
-  device.LineEnd();
+  WriteItemLine(device, Concat(NumberText(n), " ").view());
 }
 
 void ClearScreen() { ActiveConsoleDevice().Clear(); }

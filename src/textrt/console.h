@@ -19,6 +19,10 @@ inline constexpr ConsoleTarget kConsole{};
 void WriteText(ConsoleTarget, const Text& text);
 // WriteText, then a line end.
 void WriteLine(ConsoleTarget, const Text& text);
+// The same for a fixed text of the program (a literal): written as it stands,
+// with no text made of it, as BASIC prints a literal without string space.
+void WriteText(ConsoleTarget, const char* fixed);
+void WriteLine(ConsoleTarget, const char* fixed);
 // head followed by tail as one item, then a line end: the line WriteLine of
 // Concat(head, tail) writes, also where the two are longer than one text.
 void WriteJoinedLine(ConsoleTarget, const Text& head, const Text& tail);

@@ -16,6 +16,10 @@ class ConsoleDevice {
   virtual int Column() const = 0;
   // Writes bytes at the cursor; control bytes act as the device defines.
   virtual void Write(std::string_view bytes) = 0;
+  // Writes one item of the console: the wrap rule (LineEndBeforeItem) with
+  // the item's cells in the build's screen text, then Write. A device may do
+  // the same in one pass over the items it can count at once.
+  virtual void WriteItem(std::string_view item);
   // Moves to column 1 of the next line (CR LF when redirected).
   virtual void LineEnd() = 0;
   // Blanks the text window and homes the cursor; nothing when redirected.
@@ -23,6 +27,15 @@ class ConsoleDevice {
   // Makes everything written so far visible.
   virtual void Flush() = 0;
 };
+
+// The BASIC run time's wrap rule: if the cursor is not in column 1 and the
+// item takes more cells than the columns left (width - column + 1), a line
+// end comes first. Past the last column of a redirected line no column is
+// left, so an empty item still needs none.
+inline bool LineEndBeforeItem(int width, int column, int item_columns) {
+  const int columns_left = width - column + 1;
+  return column != 1 && item_columns > (columns_left > 0 ? columns_left : 0);
+}
 
 // The device the console writes through. Until one is set, the first use
 // chooses it from standard output: the terminal screen or the redirected stream.

@@ -26,7 +26,20 @@ std::size_t NextColumnControl(std::string_view bytes, std::size_t from) {
 
 RedirectedConsole::RedirectedConsole(std::function<void(std::string_view)> sink, std::string_view line_end,
                                      ScreenText text)
-    : sink_(std::move(sink)), line_end_(line_end), text_(text) {}
+    : sink_(std::move(sink)), line_end_(line_end), text_(text) {
+  buffer_.reserve(2 * kBufferBytes);
+}
+
+void RedirectedConsole::WriteItem(std::string_view item) {
+  if (NextColumnControl(item, 0) != item.size()) {
+    ConsoleDevice::WriteItem(item);
+    return;
+  }
+  const int columns = ScreenColumns(text_, item);
+  if (LineEndBeforeItem(kWidth, column_, columns)) LineEnd();
+  Put(item);
+  column_ += columns;
+}
 
 void RedirectedConsole::Write(std::string_view bytes) {
   std::size_t run_start = 0;  // the bytes from here on are not yet put

@@ -30,6 +30,9 @@ class RedirectedConsole : public ConsoleDevice {
   // tab counts to the next multiple of 8 plus 1, a line end to 1, every other
   // character its cells (a byte in CP437).
   void Write(std::string_view bytes) override;
+  // An item without CR, LF or tab (nearly every one) is counted once, in
+  // this device's screen text (the build's), and put whole.
+  void WriteItem(std::string_view item) override;
   // The line end (CR LF; LF in the Linux build); the column to 1.
   void LineEnd() override;
   // Writes nothing and leaves the counted column as it is, since no byte is written.

@@ -60,7 +60,9 @@ TEST(BadInput, HostMemoryRunningOutIsCode14ThroughTheTrap) {
   if (kAddressSanitizer) GTEST_SKIP() << "needs a real address-space limit, which AddressSanitizer's shadow memory rules out";
   TempDir box;
   std::string squish;
-  for (int i = 0; squish.size() < 25'000'000; ++i) {
+  // More tags and paths than the whole address space the run is given: no
+  // way of holding the index can fit them.
+  for (int i = 0; squish.size() < 48'000'000; ++i) {
     std::string n = std::to_string(i);
     squish += "EchoArea AREA." + n + "." + std::string(90, 'X') + " C:\\MAX\\MSG\\" + std::string(90, 'P') + n + " -$\r\n";
   }
