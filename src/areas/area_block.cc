@@ -60,7 +60,8 @@ void WriteAreaBlock(const Settings& settings, const GroupEntry& row, const EchoA
   // The group text as the SqaFix line wrote it, so the screen may show b.CTL
   // for the block that goes into B.CTL.
   WriteText(kConsole, "EchoCtlPath+Areagruppe: ");
-  WriteLine(kConsole, GroupControlFileName(settings, area.Group));
+  const Text shown_file = GroupControlFileName(settings, area.Group);
+  WriteLine(kConsole, shown_file);
   // The same line heads the block in the file.
   const Text area_line = Concat(kAreaLinePrefix, AreaName(settings, row, area));
   WriteLine(kConsole, area_line);
@@ -72,7 +73,12 @@ void WriteAreaBlock(const Settings& settings, const GroupEntry& row, const EchoA
 
   // Opened and closed for this block alone: once WriteAreaBlock returns the
   // block is whole on disk, whatever fails later.
-  OpenAppend(GroupControlFileName(settings, row.Letter), kBlockChannel);
+  // Mostly the group text is the Letter itself, and the name the one shown.
+  if (Equal(area.Group, row.Letter)) {
+    OpenAppend(shown_file, kBlockChannel);
+  } else {
+    OpenAppend(GroupControlFileName(settings, row.Letter), kBlockChannel);
+  }
   WriteLine(kBlockChannel, area_line);
   for (const FieldLine& field : kFieldLines) {
     WriteText(kBlockChannel, field.file_prefix);

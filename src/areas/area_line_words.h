@@ -8,7 +8,7 @@
 namespace korvelin {
 
 // Every tab becomes one blank; the line keeps its length.
-inline void TabsToBlanks(Text& line) { ReplaceEachByte(line, Chr(9), " "); }
+inline void TabsToBlanks(Text& line) { ReplaceEachByte(line, "\t", " "); }
 
 // Leading blanks removed and one blank appended, so the first word always
 // ends at a blank.

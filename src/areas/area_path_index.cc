@@ -80,7 +80,7 @@ void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index) {
     Text line = ReadLine(kSquishChannel);
     // Nothing is trimmed first: a blank or a tab before the keyword makes the
     // line no area line, and ECHOAREAS passes the eight-character test.
-    if (!Equal(Left(UCase(line), 8), "ECHOAREA")) continue;
+    if (!Equal(UCase(Left(line, 8)), "ECHOAREA")) continue;
     TabsToBlanks(line);
     // The keyword and the one character behind it, whatever it is.
     Text rest = TrimFrontAddBlank(Mid(line, 10, Len(line)));

@@ -560,7 +560,7 @@ std::vector<std::string> ProblemsOfFaultedRun(const SweptBuild& build, const Cle
                                               int code, int fault_at, const std::string& config_dir,
                                               const std::string& refused_file) {
   std::vector<std::string> problems;
-  const std::string line_end = build.line_end;
+  const std::string line_end(build.line_end);
   const std::string end = WithLineEnds(ExpectedScreenEnd(code, config_dir), line_end);
   if (!EndsWith(run.output, end)) {
     problems.push_back("the screen does not end with the message of " + std::to_string(code) + ": " +

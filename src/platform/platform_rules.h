@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <string_view>
 
 #include "host/host_fault.h"
 
@@ -58,7 +59,7 @@ struct PlatformRules {
 
   // Text files: the line end written, and whether a LF ends a line read (as
   // CR does, a CR LF being one line end) or is text.
-  const char* line_end;
+  std::string_view line_end;
   bool line_feed_ends_line;
 
   // Names: the scheme, the separator the program joins a directory and a

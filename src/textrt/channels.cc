@@ -62,10 +62,17 @@ Channel& OutputChannel(int channel) {
   return ch;
 }
 
-// Forgets the channel after its handle is gone.
+// Forgets the channel after its handle is gone. The buffer's bytes stay:
+// nothing reads them before they are filled again.
 void Forget(Channel& ch) {
   if (ch.open) --open_channels;
-  ch = Channel{};
+  ch.open = false;
+  ch.mode = OpenMode::kInput;
+  ch.full_name.clear();
+  ch.handle = -1;
+  ch.filled = 0;
+  ch.read_pos = 0;
+  ch.truncate_pending = false;
 }
 
 // Whether an open channel holds the file of the completed name full in a way
@@ -142,6 +149,11 @@ void WriteOut(Channel& ch) {
 
 // Appends bytes to an output channel, writing out every full buffer.
 void Append(Channel& ch, std::string_view bytes) {
+  if (bytes.size() < ch.buffer.size() - ch.filled) {
+    std::memcpy(ch.buffer.data() + ch.filled, bytes.data(), bytes.size());
+    ch.filled += bytes.size();
+    return;
+  }
   while (!bytes.empty()) {
     std::size_t take = std::min(bytes.size(), ch.buffer.size() - ch.filled);
     std::memcpy(ch.buffer.data() + ch.filled, bytes.data(), take);

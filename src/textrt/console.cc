@@ -47,7 +47,7 @@ void ConsoleDevice::WriteItem(std::string_view item) {
   Write(item);
 }
 
-ConsoleDevice& ActiveConsoleDevice() {
+ConsoleDevice& console_device_detail::ChooseConsoleDevice() {
   if (set_device != nullptr) return *set_device;
   if (!chosen_device) {
     const PlatformRules& rules = ActiveRules();
@@ -60,10 +60,14 @@ ConsoleDevice& ActiveConsoleDevice() {
       chosen_device = std::make_unique<RedirectedConsole>(WriteToStandardOutput, rules.line_end, rules.screen_text);
     }
   }
+  console_device_detail::active = chosen_device.get();
   return *chosen_device;
 }
 
-void SetConsoleDevice(ConsoleDevice* device) { set_device = device; }
+void SetConsoleDevice(ConsoleDevice* device) {
+  set_device = device;
+  console_device_detail::active = device != nullptr ? device : chosen_device.get();
+}
 
 void FlushConsole() {
   if (set_device != nullptr) {

@@ -11,8 +11,6 @@
 namespace korvelin {
 
 namespace {
-// Bytes are gathered and handed on in blocks; a flush makes them complete.
-constexpr std::size_t kBufferBytes = 4096;
 
 // Where the next CR, LF or tab stands from position from on, or the end:
 // the bytes that move the column other than by their cells.
@@ -26,9 +24,7 @@ std::size_t NextColumnControl(std::string_view bytes, std::size_t from) {
 
 RedirectedConsole::RedirectedConsole(std::function<void(std::string_view)> sink, std::string_view line_end,
                                      ScreenText text)
-    : sink_(std::move(sink)), line_end_(line_end), text_(text) {
-  buffer_.reserve(2 * kBufferBytes);
-}
+    : sink_(std::move(sink)), line_end_(line_end), text_(text) {}
 
 void RedirectedConsole::WriteItem(std::string_view item) {
   if (NextColumnControl(item, 0) != item.size()) {
@@ -66,14 +62,20 @@ void RedirectedConsole::LineEnd() {
 }
 
 void RedirectedConsole::Flush() {
-  if (buffer_.empty()) return;
-  sink_(buffer_);
-  buffer_.clear();
+  if (filled_ == 0) return;
+  sink_(std::string_view(buffer_.data(), filled_));
+  filled_ = 0;
 }
 
-void RedirectedConsole::Put(std::string_view bytes) {
-  buffer_.append(bytes);
-  if (buffer_.size() >= kBufferBytes) Flush();
+void RedirectedConsole::PutAndHandOn(std::string_view bytes) {
+  if (filled_ == 0) {
+    sink_(bytes);
+    return;
+  }
+  std::string piece(buffer_.data(), filled_);
+  piece.append(bytes);
+  filled_ = 0;
+  sink_(piece);
 }
 
 }  // namespace korvelin

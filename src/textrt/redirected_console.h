@@ -3,6 +3,9 @@
 // so that the wrap rule acts as it does on the screen.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,12 +44,27 @@ class RedirectedConsole : public ConsoleDevice {
   void Flush() override;
 
  private:
-  void Put(std::string_view bytes);
+  // Bytes are gathered and handed on once they reach this many; a flush
+  // makes them complete.
+  static constexpr std::size_t kBufferBytes = 4096;
+
+  // Adds bytes to the buffer; a buffer that reaches kBufferBytes goes to the
+  // sink with them, in one piece.
+  void Put(std::string_view bytes) {
+    if (bytes.size() >= kBufferBytes - filled_) {
+      PutAndHandOn(bytes);
+      return;
+    }
+    std::memcpy(buffer_.data() + filled_, bytes.data(), bytes.size());
+    filled_ += bytes.size();
+  }
+  void PutAndHandOn(std::string_view bytes);
 
   std::function<void(std::string_view)> sink_;
   std::string line_end_;
   ScreenText text_;
-  std::string buffer_;
+  std::array<char, kBufferBytes> buffer_;
+  std::size_t filled_ = 0;
   int column_ = 1;
 };
 

@@ -41,6 +41,21 @@ std::uint64_t UpperCasedWord(std::uint64_t word) {
   return word ^ (letters >> 2);
 }
 
+Text ConcatBytes(std::string_view a, std::string_view b) {
+  if (a.size() + b.size() > static_cast<std::size_t>(kMaxTextLength)) Raise(kIllegalFunctionCall);
+  TextBytes joined(a.size() + b.size(), '\0');
+  a.copy(joined.data(), a.size());
+  b.copy(joined.data() + a.size(), b.size());
+  return Text(std::move(joined));
+}
+
+int InStrOf(std::string_view s, std::string_view p) {
+  if (s.empty()) return 0;
+  if (p.empty()) return 1;
+  std::size_t found = s.find(p);
+  return found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
+}
+
 }  // namespace
 
 Text::Text(std::string_view bytes) : bytes_(ChargedCopy(bytes)) {}
@@ -70,13 +85,7 @@ Text& Text::operator=(const Text& other) {
 
 int Len(const Text& s) { return s.length(); }
 
-Text Concat(const Text& a, const Text& b) {
-  if (a.length() + b.length() > kMaxTextLength) Raise(kIllegalFunctionCall);
-  TextBytes joined(a.view().size() + b.view().size(), '\0');
-  a.view().copy(joined.data(), a.view().size());
-  b.view().copy(joined.data() + a.view().size(), b.view().size());
-  return Text(std::move(joined));
-}
+Text Concat(const Text& a, const Text& b) { return ConcatBytes(a.view(), b.view()); }
 
 bool Equal(const Text& a, const Text& b) { return a.view() == b.view(); }
 
@@ -126,12 +135,7 @@ Text Mid(const Text& s, int start, int n) {
   return Text(s.view().substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n)));
 }
 
-int InStr(const Text& s, const Text& p) {
-  if (s.length() == 0) return 0;
-  if (p.length() == 0) return 1;
-  std::size_t found = s.view().find(p.view());
-  return found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
-}
+int InStr(const Text& s, const Text& p) { return InStrOf(s.view(), p.view()); }
 
 Text Chr(int code) {
   if (code < 0 || code > 255) Raise(kIllegalFunctionCall);
@@ -157,15 +161,29 @@ void ReplaceAt(Text& target, int start, int n, const Text& r) {
   for (int i = 0; i < m; ++i) target.bytes_[static_cast<std::size_t>(start - 1 + i)] = r.view()[static_cast<std::size_t>(i)];
 }
 
-void ReplaceEachByte(Text& s, const Text& from, const Text& to) {
-  if (from.length() != 1 || to.length() == 0) return;
-  const char match = from.view()[0];
-  const char replacement = to.view()[0];
-  char* at = s.bytes_.data();
-  char* const end = at + s.bytes_.size();
+void ReplaceEachByte(Text& s, const Text& from, const Text& to) { s.ReplaceEachByteOf(from.view(), to.view()); }
+
+void Text::ReplaceEachByteOf(std::string_view from, std::string_view to) {
+  if (from.size() != 1 || to.empty()) return;
+  const char match = from[0];
+  const char replacement = to[0];
+  char* at = bytes_.data();
+  char* const end = at + bytes_.size();
   while ((at = static_cast<char*>(std::memchr(at, match, static_cast<std::size_t>(end - at)))) != nullptr) {
     *at++ = replacement;
   }
 }
+
+Text Concat(const Text& a, const char* b) { return ConcatBytes(a.view(), b); }
+
+Text Concat(const char* a, const Text& b) { return ConcatBytes(a, b.view()); }
+
+Text Concat(const char* a, const char* b) { return ConcatBytes(a, b); }
+
+bool Equal(const Text& a, const char* b) { return a.view() == b; }
+
+int InStr(const Text& s, const char* p) { return InStrOf(s.view(), p); }
+
+void ReplaceEachByte(Text& s, const char* from, const char* to) { s.ReplaceEachByteOf(from, to); }
 
 }  // namespace korvelin

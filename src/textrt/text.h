@@ -52,12 +52,16 @@ class Text {
  private:
   friend void ReplaceAt(Text& target, int start, int n, const Text& r);
   friend void ReplaceEachByte(Text& s, const Text& from, const Text& to);
+  friend void ReplaceEachByte(Text& s, const char* from, const char* to);
+  // ReplaceEachByte on this text's bytes.
+  void ReplaceEachByteOf(std::string_view from, std::string_view to);
+  TextBytes bytes_;
+};
+
 // Every byte of s that equals the one-byte text from becomes the first byte
 // of to, as ReplaceAt at each match would make it; nothing changes when from
 // is not one byte or to is empty. The length stays.
 void ReplaceEachByte(Text& s, const Text& from, const Text& to);
-  TextBytes bytes_;
-};
 
 // The number of bytes of s.
 int Len(const Text& s);
@@ -87,5 +91,15 @@ Text NumberText(std::int32_t n);
 // Overwrites up to n bytes of target from start with r, never changing its
 // length; 5 if start < 1, n < 0 or start > Len(target).
 void ReplaceAt(Text& target, int start, int n, const Text& r);
+
+// The same operations with a fixed text of the program (a literal) as an
+// operand: the literal takes no string space, as in BASIC, and no text is
+// made of it. The results are the same as with a text of its bytes.
+Text Concat(const Text& a, const char* b);
+Text Concat(const char* a, const Text& b);
+Text Concat(const char* a, const char* b);
+bool Equal(const Text& a, const char* b);
+int InStr(const Text& s, const char* p);
+void ReplaceEachByte(Text& s, const char* from, const char* to);
 
 }  // namespace korvelin

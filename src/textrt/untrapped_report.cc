@@ -22,7 +22,7 @@ constexpr const char* kCodeLocation = "0000:0000";
 }  // namespace
 
 std::string UntrappedFailureReport(int code) {
-  const std::string line_end = ActiveRules().line_end;
+  const std::string line_end(ActiveRules().line_end);
   std::string report = line_end;
   report += ErrorMessage(code);
   report += " in ";
@@ -46,7 +46,7 @@ void ReportUntrappedFailure(int code) {
   } catch (const RunError&) {
   }
   if (StandardInputIsTerminal() && StandardOutputIsTerminal()) {
-    const std::string line_end = ActiveRules().line_end;
+    const std::string line_end(ActiveRules().line_end);
     WriteStandardOutput(line_end + "Hit any key to return to system");
     WaitForOneKey(ActiveRules().untrapped_pause_ms);
     WriteStandardOutput(line_end);
