@@ -26,12 +26,19 @@ constexpr int kKeywordLength = 8;
 // character alone (then itself the quote) when none follows; empty when the
 // remainder holds no quote at all. So a flag before the quoted text ("-p")
 // opens the description, and an unclosed quote gives the quote alone.
-Text CutDescription(const Text& remainder) {
-  const Text quote = Chr(34);
-  if (InStr(remainder, quote) == 0) return Text();
-  int next = InStr(Mid(remainder, 2, Len(remainder)), quote);
-  if (next == 0) return Left(remainder, 1);
-  return Left(remainder, next + 1);
+std::string_view CutDescription(std::string_view remainder) {
+  if (remainder.find('"') == std::string_view::npos) return {};
+  std::size_t next = remainder.find('"', 1);
+  if (next == std::string_view::npos) return remainder.substr(0, 1);
+  return remainder.substr(0, next + 1);
+}
+
+// Where the keyword stands in s, upper-cased, from 1; 0 when nowhere.
+std::size_t KeywordAt(std::string_view s) {
+  for (std::size_t at = 0; at + kKeywordLength <= s.size(); ++at) {
+    if (BeginsWithKeyword(s.substr(at), kKeyword)) return at + 1;
+  }
+  return 0;
 }
 
 void OpenDivisions(const Settings& settings, const GroupTable& groups) {
@@ -76,20 +83,21 @@ Text NoGroupLine(const EchoAreaEntry& area) {
 
 }  // namespace
 
-bool IsEchoAreaLine(const Text& line) { return InStr(UCase(LTrim(line)), kKeyword) == 1; }
+bool IsEchoAreaLine(const Text& line) { return BeginsWithKeyword(TrimFront(line.view()), kKeyword); }
 
 EchoAreaEntry ParseEchoAreaLine(const Text& line) {
   Text spaced = line;
   TabsToBlanks(spaced);
   // The keyword stands right behind the leading blanks; it goes with them
   // and with the one character behind it, whatever that is.
-  int keyword_at = InStr(UCase(spaced), kKeyword);
-  Text rest = TrimFrontAddBlank(Mid(spaced, keyword_at + kKeywordLength + 1, Len(spaced)));
+  const std::string_view rest = TrimFront(From(spaced.view(), KeywordAt(spaced.view()) + kKeywordLength + 1));
+  const std::string_view tag = FirstWord(rest);
+  const std::string_view after_tag = AfterFirstWord(rest, tag);
+  const std::string_view group = FirstWord(after_tag);
   EchoAreaEntry entry;
-  entry.Tag = FirstWord(rest);
-  Text after_tag = AfterFirstWord(rest, entry.Tag);
-  entry.Group = FirstWord(after_tag);
-  entry.Description = CutDescription(AfterFirstWord(after_tag, entry.Group));
+  entry.Tag = Text(tag);
+  entry.Group = Text(group);
+  entry.Description = Text(CutDescription(AfterFirstWord(after_tag, group)));
   return entry;
 }
 

@@ -1,7 +1,17 @@
-// The text cutting of the area run: the word cutting shared by the ECHOAREA
-// lines of the Squish and the SqaFix configurations (tabs count as blanks,
-// words end at blanks only).
+// The word cutting of the area run, shared by the ECHOAREA lines of the
+// Squish and the SqaFix configurations: tabs count as blanks, words end at
+// blanks only.
+//
+// The cutting looks at views of the line, with tabs already turned into
+// blanks, and only the words kept become texts. Each step gives what the
+// BASIC form of it gave (the remainder trimmed in front with one blank
+// appended, the word up to its first blank), without a text for every step;
+// the appended blank only ever ends the last word, so a view of the trimmed
+// remainder stands for it.
 #pragma once
+
+#include <cstddef>
+#include <string_view>
 
 #include "textrt/text.h"
 
@@ -10,16 +20,35 @@ namespace korvelin {
 // Every tab becomes one blank; the line keeps its length.
 inline void TabsToBlanks(Text& line) { ReplaceEachByte(line, "\t", " "); }
 
-// Leading blanks removed and one blank appended, so the first word always
-// ends at a blank.
-inline Text TrimFrontAddBlank(const Text& s) { return Concat(LTrim(s), " "); }
+// s without its leading blanks.
+inline std::string_view TrimFront(std::string_view s) {
+  std::size_t first = 0;
+  while (first < s.size() && s[first] == ' ') ++first;
+  return s.substr(first);
+}
 
-// The text of rest (as TrimFrontAddBlank gives it) before its first blank.
-inline Text FirstWord(const Text& rest) { return Left(rest, InStr(rest, " ") - 1); }
+// The bytes of s from position start (1-based) on; empty past the end.
+inline std::string_view From(std::string_view s, std::size_t start) {
+  return start > s.size() ? std::string_view() : s.substr(start - 1);
+}
 
-// What follows word at the front of rest, in the form TrimFrontAddBlank gives.
-inline Text AfterFirstWord(const Text& rest, const Text& word) {
-  return TrimFrontAddBlank(Mid(rest, Len(word) + 1, Len(rest)));
+// The first word of a remainder trimmed in front: up to its first blank.
+inline std::string_view FirstWord(std::string_view rest) { return rest.substr(0, rest.find(' ')); }
+
+// What follows word at the front of rest, trimmed in front.
+inline std::string_view AfterFirstWord(std::string_view rest, std::string_view word) {
+  return TrimFront(rest.substr(word.size()));
+}
+
+// Whether s begins with keyword (upper case) once a-z are upper-cased.
+inline bool BeginsWithKeyword(std::string_view s, std::string_view keyword) {
+  if (s.size() < keyword.size()) return false;
+  for (std::size_t i = 0; i < keyword.size(); ++i) {
+    char c = s[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    if (c != keyword[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace korvelin

@@ -45,16 +45,19 @@ void AreaPathIndex::Grow() {
 
 // The tag is held once, in front of the path, so that its bytes are charged
 // to the string space with the entry and given back with it.
-void AreaPathIndex::Record(const Text& tag, const Text& path) {
+void AreaPathIndex::Record(std::string_view tag, std::string_view path) {
   if (2 * (entries_.size() + 1) > slots_.size()) Grow();
-  const std::uint32_t hash = HashOf(tag.view());
-  Text tag_and_path = Concat(tag, path);
-  const std::size_t at = SlotOf(tag.view(), hash);
+  const std::uint32_t hash = HashOf(tag);
+  TextBytes joined;
+  joined.reserve(tag.size() + path.size());
+  joined.append(tag).append(path);
+  Text tag_and_path(std::move(joined));
+  const std::size_t at = SlotOf(tag, hash);
   if (slots_[at].entry != 0) {
     entries_[slots_[at].entry - 1].tag_and_path = std::move(tag_and_path);
     return;
   }
-  entries_.push_back(Entry{std::move(tag_and_path), hash, static_cast<std::uint32_t>(Len(tag))});
+  entries_.push_back(Entry{std::move(tag_and_path), hash, static_cast<std::uint32_t>(tag.size())});
   slots_[at] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
 }
 
@@ -80,13 +83,12 @@ void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index) {
     Text line = ReadLine(kSquishChannel);
     // Nothing is trimmed first: a blank or a tab before the keyword makes the
     // line no area line, and ECHOAREAS passes the eight-character test.
-    if (!Equal(UCase(Left(line, 8)), "ECHOAREA")) continue;
+    if (!BeginsWithKeyword(line.view(), "ECHOAREA")) continue;
     TabsToBlanks(line);
     // The keyword and the one character behind it, whatever it is.
-    Text rest = TrimFrontAddBlank(Mid(line, 10, Len(line)));
-    Text tag = FirstWord(rest);
-    Text after_tag = AfterFirstWord(rest, tag);
-    index.Record(tag, FirstWord(after_tag));
+    const std::string_view rest = TrimFront(From(line.view(), 10));
+    const std::string_view tag = FirstWord(rest);
+    index.Record(tag, FirstWord(AfterFirstWord(rest, tag)));
   } while (!AtEnd(kSquishChannel));
   CloseChannel(kSquishChannel);
 }

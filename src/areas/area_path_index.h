@@ -29,7 +29,7 @@ namespace korvelin {
 class AreaPathIndex {
  public:
   // Sets tag's path, replacing the one an earlier entry gave.
-  void Record(const Text& tag, const Text& path);
+  void Record(std::string_view tag, std::string_view path);
   // True, with path set to the last path recorded for tag (case-sensitive),
   // when tag was recorded.
   bool FindPath(std::string_view tag, std::string_view& path) const;
