@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "areas/area_path_index.h"
 #include "support/fuzz_run_time.h"
@@ -20,19 +22,19 @@ namespace {
 
 bool HasBlankOrTab(const std::string& s) { return s.find_first_of(" \t") != std::string::npos; }
 
-// The index holds words: a tag and a path never hold a blank or a tab, each
-// entry's value begins with its tag, and the lookup gives the rest of it.
+// The index holds words: a tag and a path never hold a blank or a tab, a tag
+// is held once, and the lookup gives its path.
 void CheckIndex(const AreaPathIndex& index) {
-  for (const auto& [key, tag_and_path] : index.tag_and_last_path_by_tag) {
-    const std::string tag(key);
-    const std::string value = tag_and_path.bytes();
-    if (value.compare(0, tag.size(), tag) != 0) Finding("index entry of tag \"" + tag + "\" holds \"" + value + "\"");
-    std::string path = value.substr(tag.size());
-    if (HasBlankOrTab(tag) || HasBlankOrTab(path)) Finding("index entry with a blank: \"" + value + "\"");
+  std::set<std::string> tags;
+  index.ForEach([&](std::string_view tag_view, std::string_view path_view) {
+    const std::string tag(tag_view);
+    const std::string path(path_view);
+    if (!tags.insert(tag).second) Finding("tag \"" + tag + "\" held twice");
+    if (HasBlankOrTab(tag) || HasBlankOrTab(path)) Finding("index entry with a blank: \"" + tag + "\" \"" + path + "\"");
     Text found = FindAreaPath(index, Text(tag));
     std::string expected = tag.empty() ? std::string() : path;
     if (found.bytes() != expected) Finding("FindAreaPath(\"" + tag + "\") gave \"" + found.bytes() + "\"");
-  }
+  });
   if (Len(FindAreaPath(index, Text())) != 0) Finding("FindAreaPath found the empty tag");
 }
 

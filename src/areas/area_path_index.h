@@ -35,6 +35,11 @@ class AreaPathIndex {
   bool FindPath(std::string_view tag, std::string_view& path) const;
   // The tags held.
   std::size_t Size() const { return entries_.size(); }
+  // Calls visit(tag, path) for every tag held, in the order the tags first appear.
+  template <typename Visit>
+  void ForEach(Visit&& visit) const {
+    for (const Entry& entry : entries_) visit(entry.Tag(), entry.Path());
+  }
 
  private:
   struct Entry {
