@@ -23,13 +23,18 @@ std::string Folded(const std::string& name) {
 
 }  // namespace
 
-std::string JoinHostPath(const std::string& directory, const std::string& entry) {
+void JoinHostPathInto(std::string& path, const std::string& directory, const std::string& entry) {
   // Built by appends: GCC 12 warns falsely (-Wrestrict) about "/" + entry at -O3.
-  std::string path;
+  path.clear();
   path.reserve(directory.size() + 1 + entry.size());
   path.append(directory);
   if (directory != "/") path.push_back('/');
   path.append(entry);
+}
+
+std::string JoinHostPath(const std::string& directory, const std::string& entry) {
+  std::string path;
+  JoinHostPathInto(path, directory, entry);
   return path;
 }
 

@@ -27,6 +27,8 @@ namespace korvelin {
 
 // The host path of entry in directory ("/" + entry below the root).
 std::string JoinHostPath(const std::string& directory, const std::string& entry);
+// The same into path, whose storage is kept.
+void JoinHostPathInto(std::string& path, const std::string& directory, const std::string& entry);
 
 // What a directory answered for one component.
 struct DirectoryLookup {

@@ -87,8 +87,17 @@ DirectoryCache& Listings() {
 }
 
 // The host's counterpart of a completed name. Drive C: is the root.
-Resolved Resolve(const HostFileName& name) {
-  Resolved result;
+// The result is the one of the last call, filled afresh: its strings keep
+// their storage from one open to the next, and every caller is done with it
+// before it resolves again.
+const Resolved& Resolve(const HostFileName& name) {
+  static Resolved result;
+  result.fault = HostFault::kNone;
+  result.directory.clear();
+  result.entry.clear();
+  result.path.clear();
+  result.exists = false;
+  result.regular_file = false;
   if (name.drive != 'C') {
     result.fault = HostFault::kPathNotFound;
     return result;
@@ -132,8 +141,8 @@ Resolved Resolve(const HostFileName& name) {
   }
   result.exists = found.entry.has_value();
   result.regular_file = result.exists && found.regular_file;
-  result.entry = found.entry ? std::move(*found.entry) : component.completed;
-  result.path = JoinHostPath(result.directory, result.entry);
+  result.entry = found.entry ? *found.entry : component.completed;
+  JoinHostPathInto(result.path, result.directory, result.entry);
   return result;
 }
 
@@ -200,7 +209,7 @@ class PosixFileSystemImpl final : public HostFileSystem {
     }
     if (truncate && access != HostAccess::kRead) flags |= O_TRUNC;
     for (int attempt = 0;; ++attempt) {
-      Resolved where = Resolve(name);
+      const Resolved& where = Resolve(name);
       if (where.fault != HostFault::kNone) return {-1, where.fault};
       if (!where.exists && access == HostAccess::kRead) return {-1, HostFault::kNotFound};
       int fd = where.exists ? open(where.path.c_str(), flags)
@@ -264,7 +273,7 @@ class PosixFileSystemImpl final : public HostFileSystem {
 
   HostFault Delete(const HostFileName& name) override {
     for (int attempt = 0;; ++attempt) {
-      Resolved where = Resolve(name);
+      const Resolved& where = Resolve(name);
       if (where.fault != HostFault::kNone) return where.fault;
       if (!where.exists) return HostFault::kNotFound;
       int error = Remove(where.path);
@@ -280,7 +289,7 @@ class PosixFileSystemImpl final : public HostFileSystem {
 
   HostLocateResult Locate(const HostFileName& name) override {
     for (int attempt = 0;; ++attempt) {
-      Resolved where = Resolve(name);
+      const Resolved& where = Resolve(name);
       if (where.fault != HostFault::kNone) return {where.fault, false, std::string()};
       struct stat info;
       if (where.exists && lstat(where.path.c_str(), &info) != 0 && RetryAfter(errno, where, attempt)) continue;

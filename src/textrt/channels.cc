@@ -200,7 +200,7 @@ HostFault SeekAppendPosition(const HostOpenResult& opened, bool readable) {
 
 void Open(const Text& name, int channel, OpenMode mode) {
   if (!InRange(channel) || name.length() == 0) Raise(kBadFileNameOrNumber);
-  CompletedName completed = CompleteFileName(name, NameUse::kOpen);
+  const CompletedName& completed = CompleteFileName(name, NameUse::kOpen);
   if (channels[channel].open) Raise(kFileAlreadyOpen);
   if (HeldOpen(completed.full, mode != OpenMode::kInput)) Raise(kFileAlreadyOpen);
 
@@ -243,7 +243,7 @@ void Open(const Text& name, int channel, OpenMode mode) {
   ch.open = true;
   ++open_channels;
   ch.mode = mode;
-  ch.full_name = std::move(completed.full);
+  ch.full_name = completed.full;
   ch.handle = opened.handle;
   ch.filled = 0;
   ch.read_pos = 0;
@@ -360,7 +360,7 @@ void CloseChannel(int channel) {
 }
 
 void DeleteFile(const Text& name) {
-  CompletedName completed = CompleteFileName(name, NameUse::kDelete);
+  const CompletedName& completed = CompleteFileName(name, NameUse::kDelete);
   if (HeldOpen(completed.full, true)) Raise(kFileAlreadyOpen);
   HostFault fault = ActiveFileSystem().Delete(completed.host);
   if (fault == HostFault::kNone) return;
@@ -371,7 +371,7 @@ void DeleteFile(const Text& name) {
 
 Text FileReference(const Text& name) {
   if (!ActiveRules().include_lines_name_host_paths) return name;
-  CompletedName completed = CompleteFileName(name, NameUse::kOpen);
+  const CompletedName& completed = CompleteFileName(name, NameUse::kOpen);
   HostLocateResult where = ActiveFileSystem().Locate(completed.host);
   if (where.fault != HostFault::kNone) Raise(OpenFailureCode(ActiveRules(), where.fault, OpenMode::kInput));
   return Text(where.path);

@@ -2,6 +2,8 @@
 // working directory.
 #include "textrt/completion_memo.h"
 
+#include <utility>
+
 namespace korvelin {
 
 namespace {
@@ -21,13 +23,16 @@ const CompletedName* CompletionMemo::Find(std::string_view name, NameUse use, co
   return found == table.end() ? nullptr : &found->second;
 }
 
-void CompletionMemo::Hold(std::string_view name, NameUse use, const std::string& cwd, const CompletedName& completed) {
+const CompletedName& CompletionMemo::Hold(std::string_view name, NameUse use, const std::string& cwd,
+                                          CompletedName&& completed) {
   if (cwd != cwd_ || held_ == kMostHeld) {
     for (ByName& table : by_name_) table.clear();
     held_ = 0;
     cwd_ = cwd;
   }
-  if (by_name_[TableOf(use)].emplace(std::string(name), completed).second) ++held_;
+  auto [held, added] = by_name_[TableOf(use)].emplace(std::string(name), std::move(completed));
+  if (added) ++held_;
+  return held->second;
 }
 
 }  // namespace korvelin

@@ -17,9 +17,10 @@ class CompletionMemo {
  public:
   // The completion held for name and use under the working directory cwd, or nullptr.
   const CompletedName* Find(std::string_view name, NameUse use, const std::string& cwd) const;
-  // Holds completed as the completion of name and use under cwd; names held
-  // under another working directory are dropped, and all of them once many are held.
-  void Hold(std::string_view name, NameUse use, const std::string& cwd, const CompletedName& completed);
+  // Holds completed as the completion of name and use under cwd, and gives
+  // the completion held; names held under another working directory are
+  // dropped, and all of them once many are held.
+  const CompletedName& Hold(std::string_view name, NameUse use, const std::string& cwd, CompletedName&& completed);
 
  private:
   struct NameHash {

@@ -5,6 +5,7 @@
 #include "textrt/file_names.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/host_process.h"
@@ -86,7 +87,7 @@ std::size_t MostComponents(std::string_view path) {
 
 }  // namespace
 
-CompletedName CompleteFileName(const Text& name, NameUse use) {
+const CompletedName& CompleteFileName(const Text& name, NameUse use) {
   const std::string_view bytes = name.view();
   if (bytes.empty()) Raise(use == NameUse::kOpen ? kBadFileNameOrNumber : kFileNotFound);
   if (ActiveRules().name_scheme == NameScheme::kHostPath) return CompleteHostPath(name);
@@ -142,8 +143,7 @@ CompletedName CompleteFileName(const Text& name, NameUse use) {
     result.full += components[i].completed;
   }
   if (result.full.size() > static_cast<std::size_t>(kMaxCompletedNameLength)) Raise(kBadFileName);
-  completions.Hold(bytes, use, cwd, result);
-  return result;
+  return completions.Hold(bytes, use, cwd, std::move(result));
 }
 
 }  // namespace korvelin

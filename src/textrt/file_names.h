@@ -32,6 +32,8 @@ inline constexpr int kMaxCompletedNameLength = 129;
 // above, or the host's own paths in the Linux build): an empty name raises
 // 52 on open and 53 on delete, a drive that does not exist or an unreadable
 // current directory 68, every refused name 64.
-CompletedName CompleteFileName(const Text& name, NameUse use);
+// The completion is held by the run time and stays as returned until the next
+// completion.
+const CompletedName& CompleteFileName(const Text& name, NameUse use);
 
 }  // namespace korvelin

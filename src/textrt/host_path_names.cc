@@ -4,6 +4,7 @@
 #include "textrt/host_path_names.h"
 
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "host/host_file_system.h"
@@ -29,7 +30,7 @@ std::string UpperCased(std::string_view s) {
 
 }  // namespace
 
-CompletedName CompleteHostPath(const Text& name) {
+const CompletedName& CompleteHostPath(const Text& name) {
   std::string_view rest = name.view();
   CompletedName result;
   if (rest.find('\0') != std::string_view::npos) Raise(kBadFileName);
@@ -73,8 +74,7 @@ CompletedName CompleteHostPath(const Text& name) {
     result.full += UpperCased(components[i].given);
   }
   if (result.full.size() > static_cast<std::size_t>(kMaxHostPathLength)) Raise(kBadFileName);
-  completions.Hold(name.view(), NameUse::kOpen, cwd, result);
-  return result;
+  return completions.Hold(name.view(), NameUse::kOpen, cwd, std::move(result));
 }
 
 }  // namespace korvelin

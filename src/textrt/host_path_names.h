@@ -19,6 +19,6 @@ inline constexpr int kMaxHostPathLength = 4095;
 // root's ".." is the root). Each component is found on the host as written,
 // ignoring the case of a-z; a file the program creates gets its last
 // component with a-z upper-cased, as the other builds name it.
-CompletedName CompleteHostPath(const Text& name);
+const CompletedName& CompleteHostPath(const Text& name);
 
 }  // namespace korvelin
