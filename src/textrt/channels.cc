@@ -289,6 +289,23 @@ Text ReadLine(int channel) {
   const std::size_t longest = std::min(static_cast<std::size_t>(kMaxLineLength), space_left);
   const int too_long_code = longest == static_cast<std::size_t>(kMaxLineLength) ? kIllegalFunctionCall : kOutOfStringSpace;
   const bool line_feed_ends_line = ActiveRules().line_feed_ends_line;
+  // Most lines lie whole in the buffer: a run of text, then CR LF (or LF in
+  // the Linux build). Such a line is taken at once, as the rules below take
+  // it; every other line goes through them.
+  if (std::size_t run = TextRun(ch); run <= longest) {
+    const std::size_t end = ch.read_pos + run;
+    std::size_t line_end_bytes = 0;
+    if (end + 1 < ch.filled && ch.buffer[end] == '\r' && ch.buffer[end + 1] == '\n') {
+      line_end_bytes = 2;
+    } else if (end < ch.filled && ch.buffer[end] == '\n' && line_feed_ends_line) {
+      line_end_bytes = 1;
+    }
+    if (line_end_bytes != 0) {
+      Text whole(std::string_view(ch.buffer.data() + ch.read_pos, run));
+      ch.read_pos = end + line_end_bytes;
+      return whole;
+    }
+  }
   TextBytes line;
   bool after_text_line_feed = false;
   for (;;) {
