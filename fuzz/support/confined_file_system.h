@@ -24,6 +24,9 @@ class ConfinedFileSystem final : public HostFileSystem {
   HostTransferResult Read(int handle, char* buffer, std::size_t size) override {
     return inner_.Read(handle, buffer, size);
   }
+  HostTransferResult ReadAt(int handle, char* buffer, std::size_t size, std::int64_t offset) override {
+    return inner_.ReadAt(handle, buffer, size, offset);
+  }
   HostTransferResult Write(int handle, const char* data, std::size_t size) override {
     return inner_.Write(handle, data, size);
   }

@@ -225,7 +225,7 @@ class PosixFileSystemImpl final : public HostFileSystem {
       // host's stat of a handle costs several times as much as the seek.
       if (access == HostAccess::kReadWrite && (where.regular_file || !where.exists)) {
         off_t end = lseek(fd, 0, SEEK_END);
-        if (end >= 0) return {fd, HostFault::kNone, true, static_cast<std::int64_t>(end)};
+        if (end >= 0) return {fd, HostFault::kNone, true, static_cast<std::int64_t>(end), static_cast<std::int64_t>(end)};
       }
       return Opened(fd, flags);
     }
@@ -234,6 +234,14 @@ class PosixFileSystemImpl final : public HostFileSystem {
   HostTransferResult Read(int handle, char* buffer, std::size_t size) override {
     for (;;) {
       ssize_t got = read(handle, buffer, size);
+      if (got >= 0) return {static_cast<std::size_t>(got), HostFault::kNone};
+      if (errno != EINTR) return {0, TransferFault(handle, errno)};
+    }
+  }
+
+  HostTransferResult ReadAt(int handle, char* buffer, std::size_t size, std::int64_t offset) override {
+    for (;;) {
+      ssize_t got = pread(handle, buffer, size, static_cast<off_t>(offset));
       if (got >= 0) return {static_cast<std::size_t>(got), HostFault::kNone};
       if (errno != EINTR) return {0, TransferFault(handle, errno)};
     }

@@ -42,8 +42,9 @@ enum class HostAccess { kRead, kWrite, kReadWrite };
 struct HostOpenResult {
   int handle = -1;  // valid when fault is kNone
   HostFault fault = HostFault::kNone;
-  bool disk_file = false;  // a regular file, not a device, a pipe or the like
-  std::int64_t size = 0;   // the file's length at the open
+  bool disk_file = false;    // a regular file, not a device, a pipe or the like
+  std::int64_t size = 0;     // the file's length at the open
+  std::int64_t position = 0;  // where the handle stands: the start, or the end where the open sought it
 };
 
 // Bytes moved by a read or write; a write that took fewer bytes than it was
@@ -70,10 +71,13 @@ class HostFileSystem {
   // Opens the named file without waiting for a device or a pipe's other end
   // (a pipe without a reader refuses writing with kDeviceFault); a
   // directory's name is refused with kAccessDenied. The position is the
-  // start, or for kReadWrite on a disk file possibly the end.
+  // start, or for kReadWrite on a disk file possibly the end; the result
+  // says which.
   virtual HostOpenResult Open(const HostFileName& name, HostAccess access, bool truncate) = 0;
   // Reads up to size bytes at the current position; 0 bytes at the end.
   virtual HostTransferResult Read(int handle, char* buffer, std::size_t size) = 0;
+  // Reads up to size bytes at offset, leaving the current position where it is.
+  virtual HostTransferResult ReadAt(int handle, char* buffer, std::size_t size, std::int64_t offset) = 0;
   // Writes size bytes at the current position, as many as the host takes.
   virtual HostTransferResult Write(int handle, const char* data, std::size_t size) = 0;
   // Moves the current position to offset bytes from the start.

@@ -170,31 +170,29 @@ void AppendLine(Channel& ch, std::string_view bytes) {
 
 // Where OpenAppend starts writing: at the first Ctrl-Z of the last 128 bytes,
 // else at the end. A file opened for writing only cannot be searched: its end.
-// The length is the open's; the tail is read from where it starts (an empty
-// file's handle is at its start, which is its end), and reading it leaves the
-// handle at the end, so most appends need no seek of their own.
+// The length is the open's, and the tail is read where it lies without moving
+// the handle; where the open left the handle at the end, most appends need
+// no seek of their own.
 HostFault SeekAppendPosition(const HostOpenResult& opened, bool readable) {
   HostFileSystem& fs = ActiveFileSystem();
   std::int64_t position = opened.size;
-  std::int64_t now = 0;
   std::int64_t tail = std::min(opened.size, kCtrlZSearchBytes);
   if (readable && tail > 0) {
-    HostFault fault = fs.Seek(opened.handle, opened.size - tail);
-    if (fault != HostFault::kNone) return fault;
+    const std::int64_t start = opened.size - tail;
     char bytes[kCtrlZSearchBytes];
     const std::size_t wanted = static_cast<std::size_t>(tail);
     std::size_t have = 0;
     while (have < wanted) {
-      HostTransferResult got = fs.Read(opened.handle, bytes + have, wanted - have);
+      HostTransferResult got =
+          fs.ReadAt(opened.handle, bytes + have, wanted - have, start + static_cast<std::int64_t>(have));
       if (got.fault != HostFault::kNone) return got.fault;
       if (got.bytes == 0) break;
       have += got.bytes;
     }
-    now = opened.size - tail + static_cast<std::int64_t>(have);
     std::size_t ctrl_z = std::string_view(bytes, have).find(static_cast<char>(kCtrlZ));
-    if (ctrl_z != std::string_view::npos) position = opened.size - tail + static_cast<std::int64_t>(ctrl_z);
+    if (ctrl_z != std::string_view::npos) position = start + static_cast<std::int64_t>(ctrl_z);
   }
-  if (opened.disk_file && now == position) return HostFault::kNone;
+  if (opened.disk_file && opened.position == position) return HostFault::kNone;
   return fs.Seek(opened.handle, position);
 }
 

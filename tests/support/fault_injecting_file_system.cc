@@ -66,6 +66,14 @@ HostTransferResult FaultInjectingFileSystem::Read(int handle, char* buffer, std:
   return got;
 }
 
+HostTransferResult FaultInjectingFileSystem::ReadAt(int handle, char* buffer, std::size_t size, std::int64_t offset) {
+  HostFault fault = Next(HostCall::kRead);
+  HostTransferResult got =
+      fault != HostFault::kNone ? HostTransferResult{0, fault} : real_.ReadAt(handle, buffer, size, offset);
+  ObserveOnHandle(HostCall::kRead, fault, got.fault, handle);
+  return got;
+}
+
 HostTransferResult FaultInjectingFileSystem::Write(int handle, const char* data, std::size_t size) {
   HostFault fault = Next(HostCall::kWrite);
   HostTransferResult put = fault != HostFault::kNone ? HostTransferResult{0, fault} : real_.Write(handle, data, size);

@@ -61,6 +61,8 @@ class FaultInjectingFileSystem final : public HostFileSystem {
   bool DriveExists(char drive) override;
   HostOpenResult Open(const HostFileName& name, HostAccess access, bool truncate) override;
   HostTransferResult Read(int handle, char* buffer, std::size_t size) override;
+  // Counted and failed as a read.
+  HostTransferResult ReadAt(int handle, char* buffer, std::size_t size, std::int64_t offset) override;
   HostTransferResult Write(int handle, const char* data, std::size_t size) override;
   HostFault Seek(int handle, std::int64_t offset) override;
   HostFault Truncate(int handle, std::int64_t length) override;
