@@ -36,7 +36,7 @@ void WriteOutEchoArea(const Text& echo_area) {
 void CopyGroupFile(const Text& group_file) {
   OpenInput(group_file, kGroupFileChannel);
   // Tested before every read, so a group file of zero bytes adds nothing.
-  while (!AtEnd(kGroupFileChannel)) WriteLine(kEchoAreaChannel, ReadLine(kGroupFileChannel));
+  while (!AtEnd(kGroupFileChannel)) CopyLine(kGroupFileChannel, kEchoAreaChannel);
   CloseChannel(kGroupFileChannel);
 }
 

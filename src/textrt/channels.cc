@@ -274,36 +274,50 @@ void OpenOutput(const Text& name, int channel) { Open(name, channel, OpenMode::k
 
 void OpenAppend(const Text& name, int channel) { Open(name, channel, OpenMode::kAppend); }
 
-Text ReadLine(int channel) {
+namespace {
+
+// The input channel of a line read; 62 when nothing is left to read.
+Channel& LineChannel(int channel) {
   Channel& ch = OpenChannel(channel);
   if (ch.mode != OpenMode::kInput) Raise(kInputPastEndOfFile);
   if (EndsFile(Peek(ch))) Raise(kInputPastEndOfFile);
+  return ch;
+}
 
-  // The line is built in the string space: 14 when the space runs out before
-  // the line reaches its limit, 5 when the line passes 32766 bytes.
+// The longest line that can be read now: the line is built in the string
+// space, so 14 comes when the space runs out before the line reaches its
+// limit, 5 when the line passes 32766 bytes (5 first where both fail).
+std::size_t LongestLine() {
   std::size_t used = StringSpaceUsed();
   std::size_t space_left = StringSpaceSize() > used ? StringSpaceSize() - used : 0;
-  // The first length that fails, and its code (5 first where both fail).
-  const std::size_t longest = std::min(static_cast<std::size_t>(kMaxLineLength), space_left);
+  return std::min(static_cast<std::size_t>(kMaxLineLength), space_left);
+}
+
+// Most lines lie whole in the buffer: a run of text no longer than longest,
+// then CR LF (or LF in the Linux build). Such a line is taken at once, as the
+// rules of ReadLine take it: true, with its text in line and the channel past
+// its line end. Every other line is left for the rules.
+bool TakeWholeLine(Channel& ch, std::size_t longest, std::string_view& line) {
+  const std::size_t run = TextRun(ch);
+  if (run > longest) return false;
+  const std::size_t end = ch.read_pos + run;
+  std::size_t line_end_bytes = 0;
+  if (end + 1 < ch.filled && ch.buffer[end] == '\r' && ch.buffer[end + 1] == '\n') {
+    line_end_bytes = 2;
+  } else if (end < ch.filled && ch.buffer[end] == '\n' && ActiveRules().line_feed_ends_line) {
+    line_end_bytes = 1;
+  }
+  if (line_end_bytes == 0) return false;
+  line = std::string_view(ch.buffer.data() + ch.read_pos, run);
+  ch.read_pos = end + line_end_bytes;
+  return true;
+}
+
+// ReadLine on a channel that has a line, past the whole line that
+// TakeWholeLine takes.
+Text ReadLineByTheRules(Channel& ch, std::size_t longest) {
   const int too_long_code = longest == static_cast<std::size_t>(kMaxLineLength) ? kIllegalFunctionCall : kOutOfStringSpace;
   const bool line_feed_ends_line = ActiveRules().line_feed_ends_line;
-  // Most lines lie whole in the buffer: a run of text, then CR LF (or LF in
-  // the Linux build). Such a line is taken at once, as the rules below take
-  // it; every other line goes through them.
-  if (std::size_t run = TextRun(ch); run <= longest) {
-    const std::size_t end = ch.read_pos + run;
-    std::size_t line_end_bytes = 0;
-    if (end + 1 < ch.filled && ch.buffer[end] == '\r' && ch.buffer[end + 1] == '\n') {
-      line_end_bytes = 2;
-    } else if (end < ch.filled && ch.buffer[end] == '\n' && line_feed_ends_line) {
-      line_end_bytes = 1;
-    }
-    if (line_end_bytes != 0) {
-      Text whole(std::string_view(ch.buffer.data() + ch.read_pos, run));
-      ch.read_pos = end + line_end_bytes;
-      return whole;
-    }
-  }
   TextBytes line;
   bool after_text_line_feed = false;
   for (;;) {
@@ -339,6 +353,29 @@ Text ReadLine(int channel) {
     after_text_line_feed = byte == '\n';
   }
   return Text(std::move(line));
+}
+
+}  // namespace
+
+Text ReadLine(int channel) {
+  Channel& ch = LineChannel(channel);
+  const std::size_t longest = LongestLine();
+  if (std::string_view whole; TakeWholeLine(ch, longest, whole)) return Text(whole);
+  return ReadLineByTheRules(ch, longest);
+}
+
+void CopyLine(int from_channel, int to_channel) {
+  Channel& from = LineChannel(from_channel);
+  Channel& to = OutputChannel(to_channel);
+  const std::size_t longest = LongestLine();
+  // A whole line fits the string space as its text would, so the copy
+  // needs none.
+  if (std::string_view whole; TakeWholeLine(from, longest, whole)) {
+    AppendLine(to, whole);
+    return;
+  }
+  const Text line = ReadLineByTheRules(from, longest);
+  AppendLine(to, line.view());
 }
 
 bool AtEnd(int channel) {

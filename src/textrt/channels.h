@@ -23,6 +23,9 @@ void OpenOutput(const Text& name, int channel);
 void OpenAppend(const Text& name, int channel);
 // The next line without its line end; 62 at the end of the file or at a Ctrl-Z.
 Text ReadLine(int channel);
+// WriteLine(to_channel, ReadLine(from_channel)), without a text made of a
+// line that lies whole in the buffer (the string space is asked as for one).
+void CopyLine(int from_channel, int to_channel);
 // True when no byte is left before the end of the file or a Ctrl-Z.
 bool AtEnd(int channel);
 // Appends the bytes to the channel's buffer, no line end.

@@ -88,7 +88,30 @@ TEST_F(ChannelsTest, LineRules) {
     std::string file = "f" + std::to_string(n++);
     dir_.WriteFile(file, c.bytes);
     EXPECT_EQ(ReadAll(file), c.lines);
+    // A copy line by line writes each line as read, with CR LF.
+    std::string copied;
+    for (const std::string& line : c.lines) copied += line + "\r\n";
+    OpenInput(Name(file), 1);
+    const std::string copy = "COPY" + std::to_string(n);  // created under its upper-case name
+    OpenOutput(Name(copy), 2);
+    while (!AtEnd(1)) CopyLine(1, 2);
+    EXPECT_EQ(RunErrorCode([] { CopyLine(1, 2); }), kInputPastEndOfFile);
+    CloseChannel(1);
+    CloseChannel(2);
+    EXPECT_EQ(dir_.ReadFile(copy), copied);
   }
+}
+
+TEST_F(ChannelsTest, CopyLineAsksTheStringSpaceAsReadLineDoes) {
+  const std::size_t saved = StringSpaceSize();
+  dir_.WriteFile("long", std::string(100, 'x') + "\r\n");
+  OpenInput(Name("long"), 1);
+  OpenOutput(Name("copy"), 2);
+  SetStringSpaceSize(StringSpaceUsed() + 50);
+  EXPECT_EQ(RunErrorCode([] { CopyLine(1, 2); }), kOutOfStringSpace);
+  SetStringSpaceSize(saved);
+  CloseChannel(1);
+  CloseChannel(2);
 }
 
 TEST_F(ChannelsTest, AtEndLooksAheadWithoutConsuming) {
