@@ -37,15 +37,28 @@ inline std::uint64_t BytesNotPrintable(std::uint64_t word) {
 
 // The position of the first byte from from on that word_test finds in its
 // word and byte_test finds alone, or bytes.size().
+// A tail shorter than a word, behind at least one word searched, is
+// searched as the last word of the bytes: the bytes it shares with the words
+// before hold nothing found.
 template <typename WordTest, typename ByteTest>
 inline std::size_t FirstByteWhere(std::string_view bytes, std::size_t from, WordTest word_test, ByteTest byte_test) {
-  while (bytes.size() - from >= sizeof(std::uint64_t)) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  const bool whole_words = bytes.size() - from >= kWord;
+  while (bytes.size() - from >= kWord) {
     const std::uint64_t found = word_test(Word(bytes.data() + from));
     if (found != 0) {
       if constexpr (kLowestByteFirst) return from + static_cast<std::size_t>(std::countr_zero(found)) / 8;
       break;
     }
-    from += sizeof(std::uint64_t);
+    from += kWord;
+  }
+  if constexpr (kLowestByteFirst) {
+    if (from == bytes.size()) return from;
+    if (whole_words) {
+      const std::size_t last = bytes.size() - kWord;
+      const std::uint64_t found = word_test(Word(bytes.data() + last));
+      return found != 0 ? last + static_cast<std::size_t>(std::countr_zero(found)) / 8 : bytes.size();
+    }
   }
   while (from < bytes.size() && !byte_test(static_cast<unsigned char>(bytes[from]))) ++from;
   return from;
