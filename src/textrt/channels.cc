@@ -163,9 +163,16 @@ void Append(Channel& ch, std::string_view bytes) {
   }
 }
 
+// The line end's one or two bytes are put by hand where they fit: the
+// library's copy costs more than they.
 void AppendLine(Channel& ch, std::string_view bytes) {
   Append(ch, bytes);
-  Append(ch, ActiveRules().line_end);
+  const std::string_view line_end = ActiveRules().line_end;
+  if (line_end.size() < ch.buffer.size() - ch.filled) {
+    for (char byte : line_end) ch.buffer[ch.filled++] = byte;
+  } else {
+    Append(ch, line_end);
+  }
 }
 
 // Where OpenAppend starts writing: at the first Ctrl-Z of the last 128 bytes,

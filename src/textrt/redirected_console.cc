@@ -56,8 +56,13 @@ void RedirectedConsole::Write(std::string_view bytes) {
   Put(bytes.substr(run_start));
 }
 
+// One or two bytes, put by hand: the library's copy costs more than they.
 void RedirectedConsole::LineEnd() {
-  Put(line_end_);
+  if (line_end_.size() < kBufferBytes - filled_) {
+    for (char byte : line_end_) buffer_[filled_++] = byte;
+  } else {
+    Put(line_end_);
+  }
   column_ = 1;
 }
 
