@@ -22,7 +22,7 @@ namespace korvelin {
 // The SqaFix lines mostly come in the Squish order, so a lookup first tries
 // the entry behind the one found last: then it touches no slot at all. Between
 // two lookups a run makes its system calls for a block, which leave a slot
-// array of megabytes cold; a node-based map took a cache miss for the bucket,
+// array of megabytes cold; a node-based map would take a cache miss for the bucket,
 // the node and the key of each of a hundred thousand lookups.
 // Entries and slots live in the run time's memory, so that an index the host
 // cannot hold raises 14 like any text.
