@@ -320,8 +320,7 @@ bool TakeWholeLine(Channel& ch, std::size_t longest, std::string_view& line) {
   return true;
 }
 
-// ReadLine on a channel that has a line, past the whole line that
-// TakeWholeLine takes.
+// ReadLine by the line rules byte by byte, for a line TakeWholeLine leaves.
 Text ReadLineByTheRules(Channel& ch, std::size_t longest) {
   const int too_long_code = longest == static_cast<std::size_t>(kMaxLineLength) ? kIllegalFunctionCall : kOutOfStringSpace;
   const bool line_feed_ends_line = ActiveRules().line_feed_ends_line;

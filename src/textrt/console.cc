@@ -33,6 +33,7 @@ void WriteToStandardOutput(std::string_view bytes) { static_cast<void>(WriteStan
 constexpr int kMaxScreenColumns = 1000;
 constexpr int kMaxScreenRows = 1000;
 
+// One item, then a line end.
 void WriteItemLine(ConsoleDevice& device, std::string_view item) {
   device.WriteItem(item);
   device.LineEnd();
