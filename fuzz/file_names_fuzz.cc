@@ -11,6 +11,7 @@
 
 #include "host/host_file_system.h"
 #include "platform/platform_rules.h"
+#include "support/expected_screens.h"
 #include "support/fuzz_run_time.h"
 #include "support/scratch_directory.h"
 #include "textrt/file_names.h"
@@ -42,13 +43,6 @@ void CheckComponent(const std::string& c, NameUse use, const std::string& full) 
   if (!shaped) Finding("completed name " + full + " has the component \"" + c + "\"");
 }
 
-std::string UpperCased(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
-
 // A host path: components of 1 to 255 bytes without a separator or a NUL, as
 // given; the last one created upper-cased; the identity the upper-cased path.
 void CheckHostPath(const CompletedName& name) {
@@ -63,9 +57,9 @@ void CheckHostPath(const CompletedName& name) {
       Finding("host path " + full + " has the component \"" + given + "\"");
     }
     bool last = i + 1 == name.host.components.size();
-    if (component.completed != (last ? UpperCased(given) : given)) Finding("created name wrong in " + full);
+    if (component.completed != (last ? testing::Upper(given) : given)) Finding("created name wrong in " + full);
     if (i > 0) joined += '/';
-    joined += UpperCased(given);
+    joined += testing::Upper(given);
   }
   if (joined != full) Finding("host path " + full + " is not its components " + joined);
 }

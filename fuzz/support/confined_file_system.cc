@@ -4,29 +4,14 @@
 #include <system_error>
 
 #include "platform/platform_rules.h"
+#include "support/expected_screens.h"
+#include "support/fault_injecting_file_system.h"
 #include "support/fuzz_run_time.h"
 #include "support/temp_dir.h"
 #include "textrt/file_names.h"
 #include "textrt/run_error.h"
 
 namespace korvelin::fuzzing {
-
-namespace {
-
-std::string Spelled(const HostFileName& name) {
-  std::string out = std::string(1, name.drive) + ":";
-  for (const HostNameComponent& component : name.components) out += "\\" + component.given;
-  return out;
-}
-
-std::string Folded(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
-
-}  // namespace
 
 ConfinedFileSystem::ConfinedFileSystem(const std::string& host_directory, HostFileSystem& inner)
     : host_directory_(std::filesystem::canonical(host_directory).string()), inner_(inner) {
@@ -47,9 +32,9 @@ void ConfinedFileSystem::CheckName(const HostFileName& name, const char* what) c
   for (std::size_t i = 0; inside && i < mine.size(); ++i) {
     // The form as given, a-z folded: DOS names come upper-cased, the Linux
     // build's host paths as written.
-    inside = Folded(name.components[i].given) == Folded(mine[i].given);
+    inside = testing::Upper(name.components[i].given) == testing::Upper(mine[i].given);
   }
-  if (!inside) Finding(std::string(what) + " outside the scratch directory: " + Spelled(name));
+  if (!inside) Finding(std::string(what) + " outside the scratch directory: " + testing::NameOf(name));
 }
 
 void ConfinedFileSystem::CheckOpenedFile(int handle) const {

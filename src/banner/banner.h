@@ -1,8 +1,6 @@
 // ShowBanner and the identity lines of the two screens that use it.
 #pragma once
 
-#include "textrt/text.h"
-
 namespace korvelin {
 
 // "KORVELIN Version 1 Beta a3 (24.05.98)"

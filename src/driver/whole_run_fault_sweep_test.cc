@@ -1,6 +1,6 @@
 // The whole program on the example mailbox, failing one host call at a time:
 // call N of each kind with each fault a host can report, for N = 1, 2, 3 ...
-// up to the first N that no run reaches, in both builds, in include and in
+// up to the first N that no run reaches, in every build, in include and in
 // merge mode. Each run is a forked child that runs the program in-process
 // over the fault-injecting file system, its standard output on a pipe. A
 // clean run of the same build on the same mailbox records every call: it
@@ -43,6 +43,7 @@
 #include "support/files_test_env.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 #include "textrt/channels.h"
 #include "textrt/channels_testing.h"
 #include "textrt/console_device.h"
@@ -58,6 +59,7 @@ using testing::FaultInjectingFileSystem;
 using testing::HostCall;
 using testing::HostCallRecord;
 using testing::Upper;
+using testing::WithLineEnds;
 
 // A build as the sweep runs it: its rules, and what the checks must know of
 // how it writes lines and how it ends.
@@ -529,17 +531,6 @@ std::optional<int> ExpectedCode(const PlatformRules& rules, HostCall kind, std::
       return fault == HostFault::kNotFound || fault == HostFault::kPathNotFound ? kFileNotFound : kPathFileAccessError;
     default:
       return TransferFailureCode(fault);
-  }
-}
-
-std::string WithLineEnds(const std::string& text, const std::string& line_end) {
-  std::string out;
-  for (std::size_t at = 0;;) {
-    std::size_t crlf = text.find("\r\n", at);
-    out += text.substr(at, crlf - at);
-    if (crlf == std::string::npos) return out;
-    out += line_end;
-    at = crlf + 2;
   }
 }
 

@@ -20,7 +20,8 @@ namespace korvelin {
 
 namespace {
 
-ConsoleDevice* set_device = nullptr;
+// The device chosen from standard output, once one is needed; a device a
+// test sets stands in front of it (console_device_detail::active).
 std::unique_ptr<ConsoleDevice> chosen_device;
 
 // Nothing a write to standard output can report reaches the program: the
@@ -48,34 +49,27 @@ void ConsoleDevice::WriteItem(std::string_view item) {
   Write(item);
 }
 
+// Reached only while no device is active: none is set and none chosen yet.
 ConsoleDevice& console_device_detail::ChooseConsoleDevice() {
-  if (set_device != nullptr) return *set_device;
-  if (!chosen_device) {
-    const PlatformRules& rules = ActiveRules();
-    if (StandardOutputIsTerminal()) {
-      TerminalSize size = HostTerminalSize();
-      chosen_device = std::make_unique<ScreenConsole>(std::min(size.columns, kMaxScreenColumns),
-                                                      std::min(size.rows, kMaxScreenRows), HostLocaleIsUtf8(),
-                                                      WriteToStandardOutput, rules.screen_text);
-    } else {
-      chosen_device = std::make_unique<RedirectedConsole>(WriteToStandardOutput, rules.line_end, rules.screen_text);
-    }
+  const PlatformRules& rules = ActiveRules();
+  if (StandardOutputIsTerminal()) {
+    TerminalSize size = HostTerminalSize();
+    chosen_device = std::make_unique<ScreenConsole>(std::min(size.columns, kMaxScreenColumns),
+                                                    std::min(size.rows, kMaxScreenRows), HostLocaleIsUtf8(),
+                                                    WriteToStandardOutput, rules.screen_text);
+  } else {
+    chosen_device = std::make_unique<RedirectedConsole>(WriteToStandardOutput, rules.line_end, rules.screen_text);
   }
-  console_device_detail::active = chosen_device.get();
+  active = chosen_device.get();
   return *chosen_device;
 }
 
 void SetConsoleDevice(ConsoleDevice* device) {
-  set_device = device;
   console_device_detail::active = device != nullptr ? device : chosen_device.get();
 }
 
 void FlushConsole() {
-  if (set_device != nullptr) {
-    set_device->Flush();
-  } else if (chosen_device) {
-    chosen_device->Flush();
-  }
+  if (console_device_detail::active != nullptr) console_device_detail::active->Flush();
 }
 
 void WriteText(ConsoleTarget, const Text& text) { ActiveConsoleDevice().WriteItem(text.view()); }

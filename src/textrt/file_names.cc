@@ -68,24 +68,13 @@ std::string EightDotThree(std::string_view component) {
   return out;
 }
 
-// The current directory of drive C as a DOS path without the drive: the
-// host's working directory, whose "/" separate components as "\" do. Its
-// components are then completed like the user's own, so a relative name and
-// the same name written in full behave alike.
+}  // namespace
+
 const std::string& CurrentDirectoryPath() {
   const std::string& cwd = HostWorkingDirectory();
   if (cwd.empty() || cwd[0] != '/') Raise(kDeviceUnavailable);
   return cwd;
 }
-
-// The number of components between separators that path can hold at most.
-std::size_t MostComponents(std::string_view path) {
-  std::size_t separators = 0;
-  for (char c : path) separators += IsSeparator(c) ? 1 : 0;
-  return separators + 1;
-}
-
-}  // namespace
 
 const CompletedName& CompleteFileName(const Text& name, NameUse use) {
   const std::string_view bytes = name.view();
@@ -113,7 +102,6 @@ const CompletedName& CompleteFileName(const Text& name, NameUse use) {
   for (char& c : rest) c = static_cast<char>(Upper(static_cast<unsigned char>(c)));
 
   std::vector<HostNameComponent>& components = result.host.components;
-  components.reserve(MostComponents(rest));
   std::size_t pos = 0;
   while (pos < rest.size()) {
     std::size_t end = pos;

@@ -32,6 +32,12 @@ inline constexpr int kMaxCompletedNameLength = 129;
 // above, or the host's own paths in the Linux build): an empty name raises
 // 52 on open and 53 on delete, a drive that does not exist or an unreadable
 // current directory 68, every refused name 64.
+// The current directory of drive C: the host's working directory, whose "/"
+// separate components as "\" do in a DOS name; 68 when the host cannot give
+// it as an absolute path. Its components are completed like the user's own,
+// so a relative name and the same name written in full behave alike.
+const std::string& CurrentDirectoryPath();
+
 // The completion is held by the run time and stays as returned until the next
 // completion.
 const CompletedName& CompleteFileName(const Text& name, NameUse use);

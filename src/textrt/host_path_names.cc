@@ -34,21 +34,29 @@ const CompletedName& CompleteHostPath(const Text& name) {
   std::string_view rest = name.view();
   CompletedName result;
   if (rest.find('\0') != std::string_view::npos) Raise(kBadFileName);
-  std::string path;
-  if (rest.size() >= 2 && IsLetter(rest[0]) && rest[1] == ':') {
+  // Where the path starts: the root of a drive given, the working directory
+  // for a relative name, else the root the name itself begins with. The
+  // drive and the working directory are checked before the memo is asked.
+  const bool drive_given = rest.size() >= 2 && IsLetter(rest[0]) && rest[1] == ':';
+  const bool relative = !drive_given && (rest.empty() || !IsSeparator(rest[0]));
+  if (drive_given) {
     result.host.drive = UpperCased(rest.substr(0, 1))[0];
     if (!ActiveFileSystem().DriveExists(result.host.drive)) Raise(kDeviceUnavailable);
     rest.remove_prefix(2);
-    path.push_back('/');
-  } else if (rest.empty() || !IsSeparator(rest[0])) {
-    path = HostWorkingDirectory();
-    if (path.empty() || path[0] != '/') Raise(kDeviceUnavailable);
-    path += '/';
+  } else if (relative) {
+    CurrentDirectoryPath();
   }
   // The host's names complete alike for an open and a delete.
   static CompletionMemo completions;
   const std::string& cwd = HostWorkingDirectory();
   if (const CompletedName* known = completions.Find(name.view(), NameUse::kOpen, cwd)) return *known;
+  std::string path;
+  if (drive_given) {
+    path.push_back('/');
+  } else if (relative) {
+    path.reserve(cwd.size() + 1 + rest.size());
+    path.append(cwd).push_back('/');
+  }
   path += rest;
 
   std::vector<HostNameComponent>& components = result.host.components;

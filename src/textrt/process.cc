@@ -8,6 +8,7 @@
 #include "platform/platform_rules.h"
 #include "textrt/channels.h"
 #include "textrt/console_flush.h"
+#include "textrt/file_names.h"
 #include "textrt/run_error.h"
 #include "textrt/untrapped_report.h"
 
@@ -44,8 +45,7 @@ bool CommandArgumentGiven() { return !command_arguments.empty(); }
 // backslashes, upper-cased where the build's rules say so (DOS), or as the
 // host's own path (Linux).
 Text CurrentDir() {
-  std::string cwd = HostWorkingDirectory();
-  if (cwd.empty() || cwd[0] != '/') Raise(kDeviceUnavailable);
+  const std::string& cwd = CurrentDirectoryPath();
   const CurrentDirForm form = ActiveRules().current_dir_form;
   if (form == CurrentDirForm::kHostPath) return Text(cwd);
   std::string dos = "C:\\";

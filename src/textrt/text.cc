@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "textrt/byte_scan.h"
 #include "textrt/run_error.h"
 #include "textrt/string_space.h"
 
@@ -32,8 +33,8 @@ TextBytes ChargedCopy(std::string_view bytes) {
 // one of a-z when its top bit is clear and its low seven bits lie from 'a'
 // to 'z'; clearing bit 5 upper-cases it. The sums stay within their bytes.
 std::uint64_t UpperCasedWord(std::uint64_t word) {
-  constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-  constexpr std::uint64_t kTopBits = 0x8080808080808080;
+  using byte_scan_detail::kEveryByte;
+  using byte_scan_detail::kTopBits;
   const std::uint64_t low_bits = word & ~kTopBits;
   const std::uint64_t from_a = low_bits + kEveryByte * (0x80 - 'a');
   const std::uint64_t past_z = low_bits + kEveryByte * (0x80 - 'z' - 1);
@@ -93,9 +94,7 @@ Text UCase(const Text& s) {
   TextBytes out(s.view());
   std::size_t at = 0;
   for (; out.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
-    std::uint64_t word;
-    std::memcpy(&word, out.data() + at, sizeof word);
-    word = UpperCasedWord(word);
+    const std::uint64_t word = UpperCasedWord(byte_scan_detail::Word(out.data() + at));
     std::memcpy(out.data() + at, &word, sizeof word);
   }
   for (; at < out.size(); ++at) {
@@ -161,19 +160,6 @@ void ReplaceAt(Text& target, int start, int n, const Text& r) {
   for (int i = 0; i < m; ++i) target.bytes_[static_cast<std::size_t>(start - 1 + i)] = r.view()[static_cast<std::size_t>(i)];
 }
 
-void ReplaceEachByte(Text& s, const Text& from, const Text& to) { s.ReplaceEachByteOf(from.view(), to.view()); }
-
-void Text::ReplaceEachByteOf(std::string_view from, std::string_view to) {
-  if (from.size() != 1 || to.empty()) return;
-  const char match = from[0];
-  const char replacement = to[0];
-  char* at = bytes_.data();
-  char* const end = at + bytes_.size();
-  while ((at = static_cast<char*>(std::memchr(at, match, static_cast<std::size_t>(end - at)))) != nullptr) {
-    *at++ = replacement;
-  }
-}
-
 Text Concat(const Text& a, const char* b) { return ConcatBytes(a.view(), b); }
 
 Text Concat(const char* a, const Text& b) { return ConcatBytes(a, b.view()); }
@@ -184,6 +170,15 @@ bool Equal(const Text& a, const char* b) { return a.view() == b; }
 
 int InStr(const Text& s, const char* p) { return InStrOf(s.view(), p); }
 
-void ReplaceEachByte(Text& s, const char* from, const char* to) { s.ReplaceEachByteOf(from, to); }
+void ReplaceEachByte(Text& s, const char* from, const char* to) {
+  const std::string_view match(from);
+  const std::string_view replacement(to);
+  if (match.size() != 1 || replacement.empty()) return;
+  char* at = s.bytes_.data();
+  char* const end = at + s.bytes_.size();
+  while ((at = static_cast<char*>(std::memchr(at, match[0], static_cast<std::size_t>(end - at)))) != nullptr) {
+    *at++ = replacement[0];
+  }
+}
 
 }  // namespace korvelin

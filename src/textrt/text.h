@@ -51,17 +51,9 @@ class Text {
 
  private:
   friend void ReplaceAt(Text& target, int start, int n, const Text& r);
-  friend void ReplaceEachByte(Text& s, const Text& from, const Text& to);
   friend void ReplaceEachByte(Text& s, const char* from, const char* to);
-  // ReplaceEachByte on this text's bytes.
-  void ReplaceEachByteOf(std::string_view from, std::string_view to);
   TextBytes bytes_;
 };
-
-// Every byte of s that equals the one-byte text from becomes the first byte
-// of to, as ReplaceAt at each match would make it; nothing changes when from
-// is not one byte or to is empty. The length stays.
-void ReplaceEachByte(Text& s, const Text& from, const Text& to);
 
 // The number of bytes of s.
 int Len(const Text& s);
@@ -100,6 +92,10 @@ Text Concat(const char* a, const Text& b);
 Text Concat(const char* a, const char* b);
 bool Equal(const Text& a, const char* b);
 int InStr(const Text& s, const char* p);
+
+// Every byte of s that equals the one-byte literal from becomes the first
+// byte of to, as ReplaceAt at each match would make it; nothing changes when
+// from is not one byte or to is empty. The length stays.
 void ReplaceEachByte(Text& s, const char* from, const char* to);
 
 }  // namespace korvelin

@@ -4,15 +4,11 @@
 
 namespace korvelin::testing {
 
-namespace {
-
 std::string NameOf(const HostFileName& name) {
   std::string file = std::string(1, name.drive) + ":";
   for (const HostNameComponent& component : name.components) file += "\\" + component.given;
   return file;
 }
-
-}  // namespace
 
 void FaultInjectingFileSystem::FailCall(HostCall kind, int n, HostFault fault, bool persistent) {
   plans_[Index(kind)] = Plan{0, n, persistent, fault};

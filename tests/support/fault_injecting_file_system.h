@@ -21,9 +21,13 @@
 namespace korvelin::testing {
 
 // kSize stands for a length query the host no longer has; kept so that no
-// other kind's number moves.
+// other kind's number moves, since a fuzz input chooses the kind to fail by
+// its number (fuzz/support/run_choices.cc) and the corpus keeps its meaning.
 enum class HostCall { kDriveExists, kOpen, kRead, kWrite, kSize, kSeek, kTruncate, kClose, kDelete, kLocate };
 inline constexpr int kHostCallKinds = static_cast<int>(HostCall::kLocate) + 1;
+
+// A completed name as "C:\DIR\NAME", each component as given.
+std::string NameOf(const HostFileName& name);
 
 // One call as the wrapper saw it, after the call.
 struct HostCallRecord {

@@ -40,14 +40,19 @@ inline const std::string kWorkedExampleSqaFix =
     "EchoArea HALF.QUOTE B \"Open end\r\n"
     "; end\r\n";
 
-// bytes with every CR LF turned into LF, as a Linux editor saves a file.
-inline std::string WithLfLineEnds(const std::string& bytes) {
+// text with every CR LF turned into line_end.
+inline std::string WithLineEnds(const std::string& text, const std::string& line_end) {
   std::string out;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    out += bytes[i];
+  for (std::size_t at = 0;;) {
+    std::size_t crlf = text.find("\r\n", at);
+    out += text.substr(at, crlf - at);
+    if (crlf == std::string::npos) return out;
+    out += line_end;
+    at = crlf + 2;
   }
-  return out;
 }
+
+// bytes with every CR LF turned into LF, as a Linux editor saves a file.
+inline std::string WithLfLineEnds(const std::string& bytes) { return WithLineEnds(bytes, "\n"); }
 
 }  // namespace korvelin::testing
