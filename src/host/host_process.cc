@@ -49,9 +49,11 @@ bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
-bool WriteStandardOutput(std::string_view bytes) {
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -60,6 +62,12 @@ bool WriteStandardOutput(std::string_view bytes) {
   }
   return true;
 }
+
+}  // namespace
+
+bool WriteStandardOutput(std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); }
+
+bool WriteStandardError(std::string_view bytes) { return WriteAll(STDERR_FILENO, bytes); }
 
 void HostExit(int status) { std::_Exit(status & 0xFF); }
 

@@ -24,6 +24,8 @@ bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
 // Writes all bytes to standard output, retrying short writes; false on failure.
 bool WriteStandardOutput(std::string_view bytes);
+// Writes all bytes to standard error, retrying short writes; false on failure.
+bool WriteStandardError(std::string_view bytes);
 // Ends the process with status (the host keeps its low 8 bits).
 [[noreturn]] void HostExit(int status);
 

@@ -56,6 +56,9 @@ struct PlatformRules {
   bool empty_argument_names_no_directory;
   // --help and --version are options rather than directory names.
   bool long_options;
+  // The program name that heads each finding on standard error, or none: the
+  // DOS and OS/2 builds write nothing there.
+  const char* diagnostics_program;
 
   // Text files: the line end written, and whether a LF ends a line read (as
   // CR does, a CR LF being one line end) or is text.
@@ -121,6 +124,7 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.command_tail_upper_case = true;
   rules.empty_argument_names_no_directory = false;
   rules.long_options = false;
+  rules.diagnostics_program = nullptr;
   rules.line_end = "\r\n";
   rules.line_feed_ends_line = false;
   rules.name_scheme = NameScheme::kDos83;

@@ -26,6 +26,7 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.command_tail_upper_case = false;
   rules.empty_argument_names_no_directory = true;
   rules.long_options = true;
+  rules.diagnostics_program = "korvelix";
   rules.line_end = "\n";
   rules.line_feed_ends_line = true;
   rules.name_scheme = NameScheme::kHostPath;
