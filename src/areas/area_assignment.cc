@@ -112,23 +112,28 @@ bool ReadEchoAreaEntry(int channel, EchoAreaEntry& entry) {
   }
 }
 
-void RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaPathIndex& index) {
+int RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaPathIndex& index) {
   OpenDivisions(settings, groups);
 
-  OpenInput(settings.SqaFixCfg, kSqaFixChannel);
+  OpenInput(settings.SqaFixCfg, kSqaFixChannel, kSqaFixCfgKeyword);
   OpenOutput(InEchoCtlPath(settings, "NoGroup.LOG"), kNoGroupChannel);
   // The test for the end comes after each record, so a file of zero bytes
   // fails at its first read (62) with NoGroup.LOG already created.
+  int without_group = 0;
   for (;;) {
     EchoAreaEntry area;
     if (!ReadEchoAreaEntry(kSqaFixChannel, area)) break;
-    if (!AssignArea(settings, groups, index, area)) WriteLine(kNoGroupChannel, NoGroupLine(area));
+    if (!AssignArea(settings, groups, index, area)) {
+      WriteLine(kNoGroupChannel, NoGroupLine(area));
+      ++without_group;
+    }
     if (AtEnd(kSqaFixChannel)) break;
   }
   CloseChannel(kSqaFixChannel);
   CloseChannel(kNoGroupChannel);
 
   CloseDivisions(settings, groups);
+  return without_group;
 }
 
 }  // namespace korvelin

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "areas/area_line_words.h"
+#include "config/settings.h"
 #include "textrt/channels.h"
 
 namespace korvelin {
@@ -76,7 +77,7 @@ bool AreaPathIndex::FindPath(std::string_view tag, std::string_view& path) const
 }
 
 void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index) {
-  OpenInput(squish_cfg, kSquishChannel);
+  OpenInput(squish_cfg, kSquishChannel, kSquishCfgKeyword);
   do {
     // The first line is read before any test, so a file of zero bytes fails
     // here with 62 and the last line is always handled.

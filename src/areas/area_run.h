@@ -15,8 +15,9 @@ struct EchoAreaEntry {
 };
 
 // Creates every group control file, assigns the SqaFix areas, writes
-// NoGroup.LOG and closes every division.
-void RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaPathIndex& index);
+// NoGroup.LOG and closes every division. Gives the number of areas listed in
+// NoGroup.LOG, for the run's summary.
+int RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaPathIndex& index);
 // Shows the progress screen for one assignment and appends the area's block to
 // the row's group control file.
 void WriteAreaBlock(const Settings& settings, const GroupEntry& row, const EchoAreaEntry& area, const Text& path);

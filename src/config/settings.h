@@ -17,6 +17,11 @@ struct Settings {
   Text SquishCfg;    // path of the Squish configuration, as written
 };
 
+// The keywords whose values name the two configurations the area run reads,
+// so that a failure on one of them says which keyword named it.
+inline constexpr char kSquishCfgKeyword[] = "SQUISHCFG";
+inline constexpr char kSqaFixCfgKeyword[] = "SQAFIXCFG";
+
 struct GroupEntry {
   Text Letter;
   Text Acs;

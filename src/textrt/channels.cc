@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/host_file_system.h"
 #include "platform/platform_rules.h"
@@ -41,11 +43,40 @@ struct Channel {
   std::size_t read_pos = 0;
   // DOS cuts an output file no later than its first write or its close.
   bool truncate_pending = false;
+  // For the diagnostics of a failure: the file's host path, the
+  // configuration keyword that named it, and the lines read so far.
+  std::string name;
+  const char* keyword = nullptr;
+  int lines_read = 0;
 };
 
 std::array<Channel, kLastChannel + 1> channels;
 // How many of them are open, so that a search of the open ones ends there.
 int open_channels = 0;
+
+FailedFile FileOf(const Channel& ch, int line = 0) { return FailedFile{ch.name, ch.keyword, line}; }
+
+// Raises code for an operation on the channel's file.
+[[noreturn]] void RaiseOn(const Channel& ch, int code, int line = 0) { RaiseOnFile(code, FileOf(ch, line)); }
+
+// The line a read on the channel fails in.
+int NextLine(const Channel& ch) { return ch.lines_read + 1; }
+
+// Runs an operation on the named file, which completes the name and points
+// completed at the completion; a failure raised without a file (the name
+// refused while it was completed, the open refused) gets this one: its host
+// path once completed, the name as given before.
+template <typename Operation>
+auto OnNamedFile(const Text& name, const char* keyword, Operation operation) {
+  const CompletedName* completed = nullptr;
+  try {
+    return operation(completed);
+  } catch (RunError& failure) {
+    failure.NameFileUnlessNamed(
+        FailedFile{completed != nullptr ? HostPathOf(completed->host) : std::string(name.view()), keyword, 0});
+    throw;
+  }
+}
 
 bool InRange(int channel) { return channel >= kFirstChannel && channel <= kLastChannel; }
 
@@ -58,7 +89,7 @@ Channel& OpenChannel(int channel) {
 // The open channel for a write; 54 when it is open for input.
 Channel& OutputChannel(int channel) {
   Channel& ch = OpenChannel(channel);
-  if (ch.mode == OpenMode::kInput) Raise(kBadFileMode);
+  if (ch.mode == OpenMode::kInput) RaiseOn(ch, kBadFileMode);
   return ch;
 }
 
@@ -73,6 +104,9 @@ void Forget(Channel& ch) {
   ch.filled = 0;
   ch.read_pos = 0;
   ch.truncate_pending = false;
+  ch.name.clear();
+  ch.keyword = nullptr;
+  ch.lines_read = 0;
 }
 
 // Whether an open channel holds the file of the completed name full in a way
@@ -94,7 +128,7 @@ int Refill(Channel& ch) {
   ch.read_pos = 0;
   ch.filled = 0;
   HostTransferResult got = ActiveFileSystem().Read(ch.handle, ch.buffer.data(), ch.buffer.size());
-  if (got.fault != HostFault::kNone) Raise(TransferFailureCode(got.fault));
+  if (got.fault != HostFault::kNone) RaiseOn(ch, TransferFailureCode(got.fault), NextLine(ch));
   ch.filled = got.bytes;
   if (ch.filled == 0) return kNoByte;
   return static_cast<unsigned char>(ch.buffer[0]);
@@ -131,7 +165,7 @@ void WriteOut(Channel& ch) {
     HostFault fault = fs.Truncate(ch.handle, 0);
     if (fault != HostFault::kNone) {
       ch.filled = 0;
-      Raise(TransferFailureCode(fault));
+      RaiseOn(ch, TransferFailureCode(fault));
     }
   }
   if (ch.filled == 0) return;
@@ -140,11 +174,12 @@ void WriteOut(Channel& ch) {
   ch.filled = 0;
   if (put.fault == HostFault::kNone && put.bytes == wanted) return;
   if (put.fault == HostFault::kNone || put.fault == HostFault::kDiskFull) {
+    FailedFile file = FileOf(ch);
     fs.Close(ch.handle);
     Forget(ch);
-    Raise(kDiskFull);
+    RaiseOnFile(kDiskFull, std::move(file));
   }
-  Raise(TransferFailureCode(put.fault));
+  RaiseOn(ch, TransferFailureCode(put.fault));
 }
 
 // Appends bytes to an output channel, writing out every full buffer.
@@ -203,9 +238,10 @@ HostFault SeekAppendPosition(const HostOpenResult& opened, bool readable) {
   return fs.Seek(opened.handle, position);
 }
 
-void Open(const Text& name, int channel, OpenMode mode) {
+void Open(const Text& name, int channel, OpenMode mode, const char* keyword, const CompletedName*& completion) {
   if (!InRange(channel) || name.length() == 0) Raise(kBadFileNameOrNumber);
   const CompletedName& completed = CompleteFileName(name, NameUse::kOpen);
+  completion = &completed;
   if (channels[channel].open) Raise(kFileAlreadyOpen);
   if (HeldOpen(completed.full, mode != OpenMode::kInput)) Raise(kFileAlreadyOpen);
 
@@ -253,6 +289,12 @@ void Open(const Text& name, int channel, OpenMode mode) {
   ch.filled = 0;
   ch.read_pos = 0;
   ch.truncate_pending = mode == OpenMode::kOutput && !rules.truncate_output_at_open;
+  ch.name = HostPathOf(completed.host);
+  ch.keyword = keyword;
+}
+
+void OpenNamed(const Text& name, int channel, OpenMode mode, const char* keyword) {
+  OnNamedFile(name, keyword, [&](const CompletedName*& completed) { Open(name, channel, mode, keyword, completed); });
 }
 
 }  // namespace
@@ -275,19 +317,21 @@ int TransferFailureCode(HostFault fault) {
   }
 }
 
-void OpenInput(const Text& name, int channel) { Open(name, channel, OpenMode::kInput); }
+void OpenInput(const Text& name, int channel, const char* keyword) {
+  OpenNamed(name, channel, OpenMode::kInput, keyword);
+}
 
-void OpenOutput(const Text& name, int channel) { Open(name, channel, OpenMode::kOutput); }
+void OpenOutput(const Text& name, int channel) { OpenNamed(name, channel, OpenMode::kOutput, nullptr); }
 
-void OpenAppend(const Text& name, int channel) { Open(name, channel, OpenMode::kAppend); }
+void OpenAppend(const Text& name, int channel) { OpenNamed(name, channel, OpenMode::kAppend, nullptr); }
 
 namespace {
 
 // The input channel of a line read; 62 when nothing is left to read.
 Channel& LineChannel(int channel) {
   Channel& ch = OpenChannel(channel);
-  if (ch.mode != OpenMode::kInput) Raise(kInputPastEndOfFile);
-  if (EndsFile(Peek(ch))) Raise(kInputPastEndOfFile);
+  if (ch.mode != OpenMode::kInput) RaiseOn(ch, kInputPastEndOfFile);
+  if (EndsFile(Peek(ch))) RaiseOn(ch, kInputPastEndOfFile, NextLine(ch));
   return ch;
 }
 
@@ -334,7 +378,7 @@ Text ReadLineByTheRules(Channel& ch, std::size_t longest) {
     if (std::size_t run = TextRun(ch); run > 0) {
       if (line.size() + run > longest) {
         ch.read_pos += longest - line.size() + 1;
-        Raise(too_long_code);
+        RaiseOn(ch, too_long_code, NextLine(ch));
       }
       if (line.empty()) {
         line = TextBytes(ch.buffer.data() + ch.read_pos, run);  // made at its length
@@ -354,7 +398,7 @@ Text ReadLineByTheRules(Channel& ch, std::size_t longest) {
     if (byte == '\n' && line_feed_ends_line) break;
     // A dropped NUL is as if it had never been there, also for the LF CR rule.
     if (byte == 0) continue;
-    if (line.size() + 1 > longest) Raise(too_long_code);
+    if (line.size() + 1 > longest) RaiseOn(ch, too_long_code, NextLine(ch));
     line += static_cast<char>(byte);
     after_text_line_feed = byte == '\n';
   }
@@ -366,8 +410,10 @@ Text ReadLineByTheRules(Channel& ch, std::size_t longest) {
 Text ReadLine(int channel) {
   Channel& ch = LineChannel(channel);
   const std::size_t longest = LongestLine();
-  if (std::string_view whole; TakeWholeLine(ch, longest, whole)) return Text(whole);
-  return ReadLineByTheRules(ch, longest);
+  std::string_view whole;
+  Text line = TakeWholeLine(ch, longest, whole) ? Text(whole) : ReadLineByTheRules(ch, longest);
+  ++ch.lines_read;
+  return line;
 }
 
 void CopyLine(int from_channel, int to_channel) {
@@ -377,16 +423,18 @@ void CopyLine(int from_channel, int to_channel) {
   // A whole line fits the string space as its text would, so the copy
   // needs none.
   if (std::string_view whole; TakeWholeLine(from, longest, whole)) {
+    ++from.lines_read;
     AppendLine(to, whole);
     return;
   }
   const Text line = ReadLineByTheRules(from, longest);
+  ++from.lines_read;
   AppendLine(to, line.view());
 }
 
 bool AtEnd(int channel) {
   Channel& ch = OpenChannel(channel);
-  if (ch.mode != OpenMode::kInput) Raise(kBadFileMode);
+  if (ch.mode != OpenMode::kInput) RaiseOn(ch, kBadFileMode);
   return EndsFile(Peek(ch));
 }
 
@@ -401,50 +449,56 @@ void WriteLine(int channel, const char* fixed) { AppendLine(OutputChannel(channe
 void CloseChannel(int channel) {
   if (!InRange(channel) || !channels[channel].open) return;
   Channel& ch = channels[channel];
-  int failure = 0;
+  std::optional<RunError> failure;
   if (ch.mode != OpenMode::kInput) {
     try {
       WriteOut(ch);
     } catch (const RunError& error) {
-      failure = error.code();
+      failure = error;
     }
   }
   if (ch.open) {
     HostFault fault = ActiveFileSystem().Close(ch.handle);
+    if (!failure && fault != HostFault::kNone) failure = RunError(TransferFailureCode(fault), FileOf(ch));
     Forget(ch);
-    if (failure == 0 && fault != HostFault::kNone) failure = TransferFailureCode(fault);
   }
-  if (failure != 0) Raise(failure);
+  if (failure) throw *failure;
 }
 
 void DeleteFile(const Text& name) {
-  const CompletedName& completed = CompleteFileName(name, NameUse::kDelete);
-  if (HeldOpen(completed.full, true)) Raise(kFileAlreadyOpen);
-  HostFault fault = ActiveFileSystem().Delete(completed.host);
-  if (fault == HostFault::kNone) return;
-  // DOS reports a missing directory of the path as a missing file here.
-  if (fault == HostFault::kNotFound || fault == HostFault::kPathNotFound) Raise(kFileNotFound);
-  Raise(kPathFileAccessError);
+  OnNamedFile(name, nullptr, [&](const CompletedName*& completion) {
+    const CompletedName& completed = CompleteFileName(name, NameUse::kDelete);
+    completion = &completed;
+    if (HeldOpen(completed.full, true)) Raise(kFileAlreadyOpen);
+    HostFault fault = ActiveFileSystem().Delete(completed.host);
+    if (fault == HostFault::kNone) return;
+    // DOS reports a missing directory of the path as a missing file here.
+    if (fault == HostFault::kNotFound || fault == HostFault::kPathNotFound) Raise(kFileNotFound);
+    Raise(kPathFileAccessError);
+  });
 }
 
 Text FileReference(const Text& name) {
   if (!ActiveRules().include_lines_name_host_paths) return name;
-  const CompletedName& completed = CompleteFileName(name, NameUse::kOpen);
-  HostLocateResult where = ActiveFileSystem().Locate(completed.host);
-  if (where.fault != HostFault::kNone) Raise(OpenFailureCode(ActiveRules(), where.fault, OpenMode::kInput));
-  return Text(where.path);
+  return OnNamedFile(name, nullptr, [&](const CompletedName*& completion) {
+    const CompletedName& completed = CompleteFileName(name, NameUse::kOpen);
+    completion = &completed;
+    HostLocateResult where = ActiveFileSystem().Locate(completed.host);
+    if (where.fault != HostFault::kNone) Raise(OpenFailureCode(ActiveRules(), where.fault, OpenMode::kInput));
+    return Text(where.path);
+  });
 }
 
 void CloseAllChannels() {
-  int first_failure = 0;
+  std::optional<RunError> first_failure;
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
     try {
       CloseChannel(channel);
     } catch (const RunError& error) {
-      if (first_failure == 0) first_failure = error.code();
+      if (!first_failure) first_failure = error;
     }
   }
-  if (first_failure != 0) Raise(first_failure);
+  if (first_failure) throw *first_failure;
 }
 
 void ResetChannelsForTesting() {

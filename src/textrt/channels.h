@@ -15,8 +15,12 @@ inline constexpr int kChannelBufferBytes = 512;
 inline constexpr int kMaxLineLength = 32766;
 
 // Opens an existing file for reading, positioned at its start; a device or a
-// pipe is refused (54), since it may never end.
-void OpenInput(const Text& name, int channel);
+// pipe is refused (54), since it may never end. keyword: the configuration
+// keyword that named the file, for the diagnostics of a failure.
+//
+// Every failure of an operation on a file names that file (RunError::file):
+// the name as given to the open or delete, the keyword, the line of a read.
+void OpenInput(const Text& name, int channel, const char* keyword = nullptr);
 // Opens a file for writing; an existing file loses its contents, a missing one is created.
 void OpenOutput(const Text& name, int channel);
 // Opens a file for writing behind its text (at a Ctrl-Z in its last 128 bytes); creates a missing one.

@@ -134,4 +134,13 @@ const CompletedName& CompleteFileName(const Text& name, NameUse use) {
   return completions.Hold(bytes, use, cwd, std::move(result));
 }
 
+std::string HostPathOf(const HostFileName& name) {
+  std::string path;
+  for (const HostNameComponent& component : name.components) {
+    path += '/';
+    path += component.given;
+  }
+  return path.empty() ? "/" : path;
+}
+
 }  // namespace korvelin

@@ -42,4 +42,8 @@ const std::string& CurrentDirectoryPath();
 // completion.
 const CompletedName& CompleteFileName(const Text& name, NameUse use);
 
+// The host path a completed name stands for, its components as given below
+// the root ("/fido/CTL/B.CTL"): how the diagnostics name a file.
+std::string HostPathOf(const HostFileName& name);
+
 }  // namespace korvelin

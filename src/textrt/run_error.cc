@@ -1,46 +1,66 @@
-// The BASIC run time's message texts, used only by the report of a failure
-// that the trap did not receive.
+// The codes' texts: the BASIC run time's messages, used only by the report
+// of a failure that the trap did not receive, and their German meanings.
 #include "textrt/run_error.h"
+
+#include <utility>
 
 namespace korvelin {
 
 void Raise(int code) { throw RunError(code); }
 
+void RaiseOnFile(int code, FailedFile file) { throw RunError(code, std::move(file)); }
+
 namespace {
 
+// Each code's message as the BASIC run time prints it, and what it means in
+// the program's plain German (umlauts as ae, oe, ue), for the diagnostics on
+// standard error; the screens keep showing the bare number.
 struct CodeMessage {
   int code;
   const char* text;
+  const char* meaning;
 };
 
 constexpr CodeMessage kMessages[] = {
-    {kIllegalFunctionCall, "Illegal function call"},
-    {kOutOfMemory, "Out of memory"},
-    {kOutOfStringSpace, "Out of string space"},
-    {kBadFileNameOrNumber, "Bad file name or number"},
-    {kFileNotFound, "File not found"},
-    {kBadFileMode, "Bad file mode"},
-    {kFileAlreadyOpen, "File already open"},
-    {kDeviceIoError, "Device I/O error"},
-    {kDiskFull, "Disk full"},
-    {kInputPastEndOfFile, "Input past end of file"},
-    {kBadFileName, "Bad file name"},
-    {kTooManyFiles, "Too many files"},
-    {kDeviceUnavailable, "Device unavailable"},
-    {kPermissionDenied, "Permission denied"},
-    {kDiskNotReady, "Disk not ready"},
-    {kDiskMediaError, "Disk-media error"},
-    {kPathFileAccessError, "Path/File access error"},
-    {kPathNotFound, "Path not found"},
+    {kIllegalFunctionCall, "Illegal function call", "Unzulaessiger Funktionsaufruf (etwa eine Zeile ueber 32766 Bytes)"},
+    {kOutOfMemory, "Out of memory", "Kein Speicher mehr frei"},
+    {kOutOfStringSpace, "Out of string space", "Kein Platz mehr fuer Texte"},
+    {kBadFileNameOrNumber, "Bad file name or number", "Kein Dateiname oder falsche Kanalnummer"},
+    {kFileNotFound, "File not found", "Datei nicht gefunden"},
+    {kBadFileMode, "Bad file mode", "Falscher Dateimodus (etwa ein Geraet oder eine FIFO statt einer Datei)"},
+    {kFileAlreadyOpen, "File already open", "Datei schon geoeffnet"},
+    {kDeviceIoError, "Device I/O error", "Ein-/Ausgabefehler am Geraet"},
+    {kDiskFull, "Disk full", "Datentraeger voll"},
+    {kInputPastEndOfFile, "Input past end of file", "Lesen hinter dem Dateiende (leere Datei?)"},
+    {kBadFileName, "Bad file name", "Ungueltiger Dateiname"},
+    {kTooManyFiles, "Too many files", "Zu viele Dateien"},
+    {kDeviceUnavailable, "Device unavailable", "Laufwerk nicht verfuegbar"},
+    {kPermissionDenied, "Permission denied",
+     "Zugriff verweigert (von einem anderen Prozess belegt oder schreibgeschuetzt)"},
+    {kDiskNotReady, "Disk not ready", "Laufwerk nicht bereit"},
+    {kDiskMediaError, "Disk-media error", "Datentraegerfehler"},
+    {kPathFileAccessError, "Path/File access error",
+     "Zugriff auf Pfad oder Datei nicht moeglich (schreibgeschuetzt oder keine Berechtigung)"},
+    {kPathNotFound, "Path not found", "Pfad nicht gefunden"},
 };
+
+const CodeMessage* Find(int code) {
+  for (const CodeMessage& m : kMessages) {
+    if (m.code == code) return &m;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
 const char* ErrorMessage(int code) {
-  for (const CodeMessage& m : kMessages) {
-    if (m.code == code) return m.text;
-  }
-  return "Unprintable error";
+  const CodeMessage* m = Find(code);
+  return m != nullptr ? m->text : "Unprintable error";
+}
+
+const char* ErrorMeaning(int code) {
+  const CodeMessage* m = Find(code);
+  return m != nullptr ? m->meaning : "Unbekannter Fehler";
 }
 
 }  // namespace korvelin

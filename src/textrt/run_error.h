@@ -3,6 +3,9 @@
 // fatal message by them, and the fatal message prints them.
 #pragma once
 
+#include <string>
+#include <utility>
+
 namespace korvelin {
 
 inline constexpr int kIllegalFunctionCall = 5;
@@ -24,20 +27,48 @@ inline constexpr int kDiskMediaError = 72;
 inline constexpr int kPathFileAccessError = 75;
 inline constexpr int kPathNotFound = 76;
 
+// The file a failing operation worked on, for the diagnostics: the name as
+// the program formed it, the configuration keyword that named it (or none),
+// and for a read the line it failed in (0 for every other operation).
+struct FailedFile {
+  std::string name;
+  const char* keyword = nullptr;
+  int line = 0;
+};
+
 // Thrown by every operation that cannot do its job; caught only by the trap.
+// The operations on files say which file; the code alone decides what the
+// trap does.
 class RunError {
  public:
   explicit RunError(int code) : code_(code) {}
+  RunError(int code, FailedFile file) : code_(code), names_file_(true), file_(std::move(file)) {}
   int code() const { return code_; }
+  bool names_file() const { return names_file_; }
+  const FailedFile& file() const { return file_; }
+  // Names the file for a failure raised without one (a name refused while it
+  // was completed); a file already named stays.
+  void NameFileUnlessNamed(FailedFile file) {
+    if (names_file_) return;
+    names_file_ = true;
+    file_ = std::move(file);
+  }
 
  private:
   int code_;
+  bool names_file_ = false;
+  FailedFile file_;
 };
 
 // Raises RunError(code).
 [[noreturn]] void Raise(int code);
+// Raises RunError(code) for an operation on file.
+[[noreturn]] void RaiseOnFile(int code, FailedFile file);
 
 // The run time's message text for a code, "Unprintable error" for a code without one.
 const char* ErrorMessage(int code);
+// What the code means, in German, for the diagnostics: "Datei nicht gefunden"
+// for 53, "Unbekannter Fehler" for a code without a meaning.
+const char* ErrorMeaning(int code);
 
 }  // namespace korvelin
