@@ -13,17 +13,14 @@ Text FormConfigDir(const Text& command_tail, const std::function<Text()>& curren
   return dir;
 }
 
-Text DirectoryOfEmptyTail() {
-  if (ActiveRules().empty_argument_names_no_directory && CommandArgumentGiven()) return Text();
-  return CurrentDir();
+Text ConfigDirOf(const std::vector<std::string>& words) {
+  return FormConfigDir(CommandTailOf(words), [&words] {
+    if (ActiveRules().empty_argument_names_no_directory && !words.empty()) return Text();
+    return CurrentDir();
+  });
 }
 
-CommandOption ChooseCommandOption(const Text& command_tail) {
-  if (!ActiveRules().long_options) return CommandOption::kNone;
-  if (Equal(command_tail, "--help")) return CommandOption::kHelp;
-  if (Equal(command_tail, "--version")) return CommandOption::kVersion;
-  return CommandOption::kNone;
-}
+const char kNoDirectoryText[] = "Leere Pfadangabe: kein Verzeichnis fuer KORVELIN.CFG";
 
 Dispatch ChooseDispatch(const Text& config_dir, int code) {
   if (Len(config_dir) == 0 || InStr(config_dir, "?") > 0 || code == kPathNotFound || code == kFileNotFound) {

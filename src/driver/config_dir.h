@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/platform_rules.h"
 #include "textrt/text.h"
@@ -13,14 +15,14 @@ namespace korvelin {
 // excepted) removed when the trimmed text ends with one, otherwise the text
 // untrimmed. current_dir is asked only for an empty tail.
 Text FormConfigDir(const Text& command_tail, const std::function<Text()>& current_dir);
-// What an empty command tail stands for: CurrentDir, or, in the Linux build,
-// nothing when an argument was given but was empty (its usage screen follows).
-Text DirectoryOfEmptyTail();
+// ConfigDir from the words the options left for it (ProgramOptions): their
+// command tail formed as above; for no words the current directory, and, in
+// the Linux build, nothing for an argument given but empty (its usage screen
+// follows).
+Text ConfigDirOf(const std::vector<std::string>& words);
 
-// The options of the Linux build (--help, --version); every other tail, and
-// every tail in the other builds, names a directory.
-enum class CommandOption { kNone, kHelp, kVersion };
-CommandOption ChooseCommandOption(const Text& command_tail);
+// What the diagnostic of an empty ConfigDir says.
+extern const char kNoDirectoryText[];
 
 // What the dispatch test chooses for a ConfigDir and an error code.
 enum class Dispatch { kUsageScreen, kFatalMessage, kRun };

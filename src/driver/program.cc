@@ -6,12 +6,18 @@
 
 #include "areas/area_path_index.h"
 #include "areas/area_run.h"
+#include "areas/area_run_paths.h"
+#include "banner/banner.h"
 #include "config/read_configuration.h"
 #include "config/settings.h"
-#include "banner/banner.h"
+#include "driver/check_only.h"
+#include "driver/closing_lines.h"
+#include "driver/command_line_texts.h"
 #include "driver/config_dir.h"
+#include "driver/options.h"
 #include "driver/screens.h"
 #include "textrt/console.h"
+#include "textrt/diagnostics.h"
 #include "textrt/process.h"
 #include "textrt/run_error.h"
 #include "textrt/untrapped_report.h"
@@ -20,30 +26,44 @@ namespace korvelin {
 
 namespace {
 
-void RunSequence(const Text& config_dir) {
+RunFigures RunSequence(const Text& config_dir) {
   Settings settings;
   GroupTable groups;
   AreaPathIndex index;
   ReadConfiguration(config_dir, settings, groups);
   LoadAreaPathIndex(settings.SquishCfg, index);
-  RunAreaAssignment(settings, groups, index);
+  RunFigures figures;
+  figures.without_group = RunAreaAssignment(settings, groups, index);
   AssembleEchoAreaCtl(settings, groups);
+  figures.groups = groups.High() + 1;
+  for (int row = 0; row <= groups.High(); ++row) figures.areas += groups[row].AreaCount;
+  figures.warnings = FindingCount(FindingKind::kWarning);
+  figures.echo_area = DiagnosticPath(InEchoCtlPath(settings, "ECHOAREA.CTL"));
+  return figures;
 }
 
 // The dispatch test: once at the end of start-up with code 0, once more with
 // the code of a trapped failure. The end it reaches decides the exit status
 // where the build's rules give the ends different ones.
-[[noreturn]] void DispatchAndEnd(const Text& config_dir, int code) {
+[[noreturn]] void DispatchAndEnd(const Text& config_dir, int code, const ProgramOptions& options) {
   switch (ChooseDispatch(config_dir, code)) {
-    case Dispatch::kUsageScreen:
+    case Dispatch::kUsageScreen: {
+      const ProgramEnd end = UsageScreenEnd(config_dir, code);
+      // A failure with a code has been reported by the trap.
+      if (end == ProgramEnd::kUsageAfterFailure && code == 0) {
+        ReportFinding(FindingKind::kError, "", 0, kNoDirectoryText);
+      }
       ShowUsageScreen(config_dir, code);
-      EndProgram(UsageScreenEnd(config_dir, code));
+      EndProgram(end);
+    }
     case Dispatch::kFatalMessage:
       ShowFatalMessage(code);
       EndProgram(ProgramEnd::kFatalMessage);
-    case Dispatch::kRun:
-      RunSequence(config_dir);
+    case Dispatch::kRun: {
+      const RunFigures figures = RunSequence(config_dir);
+      if (!options.quiet) ReportNote(RunSummaryText(figures));
       break;
+    }
   }
   EndProgram(ProgramEnd::kCompleted);
 }
@@ -51,28 +71,37 @@ void RunSequence(const Text& config_dir) {
 }  // namespace
 
 void RunProgram() {
+  const ProgramOptions options = ParseCommandLine(CommandArguments());
+  switch (options.action) {
+    case ProgramAction::kHelp:
+      WritePlainText(HelpText());
+      EndProgram(ProgramEnd::kUsageAsked);
+    case ProgramAction::kVersion:
+      WritePlainText(VersionText());
+      EndProgram(ProgramEnd::kCompleted);
+    case ProgramAction::kBadCommandLine:
+      ReportFinding(FindingKind::kError, "", 0, options.complaint);
+      EndProgram(ProgramEnd::kBadCommandLine);
+    case ProgramAction::kCheck:
+      RunCheckOnly(options);
+    case ProgramAction::kRun:
+      break;
+  }
+  if (options.quiet) SilenceConsole();
   Text config_dir;
   try {
-    const Text command_tail = CommandTail();
-    const CommandOption option = ChooseCommandOption(command_tail);
-    if (option == CommandOption::kVersion) {
-      WriteLine(kConsole, kVersionLine);
-      EndProgram(ProgramEnd::kCompleted);
-    }
     ClearScreen();
-    if (option == CommandOption::kHelp) {
-      ShowUsageScreen(config_dir, 0);
-      EndProgram(ProgramEnd::kUsageAsked);
-    }
-    config_dir = FormConfigDir(command_tail, DirectoryOfEmptyTail);
-    DispatchAndEnd(config_dir, 0);
+    config_dir = ConfigDirOf(options.directory_words);
+    DispatchAndEnd(config_dir, 0, options);
   } catch (const RunError& trapped) {
     // The trap is entered once; a failure while it shows its screen cannot
-    // come back to it and is reported as untrapped.
+    // come back to it and is reported as untrapped. What failed, and on which
+    // file, goes to standard error in the builds that write diagnostics.
+    ReportFailure(trapped);
     try {
-      DispatchAndEnd(config_dir, trapped.code());
+      DispatchAndEnd(config_dir, trapped.code(), options);
     } catch (const RunError& untrapped) {
-      ReportUntrappedFailure(untrapped.code());
+      ReportUntrappedFailure(untrapped);
     }
   }
 }

@@ -28,8 +28,18 @@ enum class CurrentDirForm { kDosUpperCase, kDosHostCase, kHostPath };
 enum class ScreenText { kCp437, kUtf8 };
 
 // The ways the program ends by itself, each with its exit status per build.
-enum class ProgramEnd { kCompleted = 0, kUsageAsked = 1, kUsageAfterFailure = 2, kFatalMessage = 3 };
-inline constexpr int kProgramEndCount = 4;
+// The last three are reached only where the command line takes options: a
+// command line refused, a check that found errors, one that found only warnings.
+enum class ProgramEnd {
+  kCompleted = 0,
+  kUsageAsked = 1,
+  kUsageAfterFailure = 2,
+  kFatalMessage = 3,
+  kBadCommandLine = 4,
+  kCheckFoundErrors = 5,
+  kCheckFoundWarnings = 6,
+};
+inline constexpr int kProgramEndCount = 7;
 
 struct PlatformRules {
   // "DOS" or "OS/2", for test names and messages.
@@ -54,8 +64,10 @@ struct PlatformRules {
   // An argument given but empty names no directory (its usage screen says so)
   // instead of standing for the current directory, as no argument does.
   bool empty_argument_names_no_directory;
-  // --help and --version are options rather than directory names.
-  bool long_options;
+  // The arguments are options and at most one directory, as POSIX programs
+  // take them (ProgramOptions); otherwise every argument is part of the
+  // command tail, --help too.
+  bool command_line_options;
   // The program name that heads each finding on standard error, or none: the
   // DOS and OS/2 builds write nothing there.
   const char* diagnostics_program;
@@ -123,7 +135,7 @@ int OpenFailureCode(const PlatformRules& rules, HostFault fault, OpenMode mode);
 constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.command_tail_upper_case = true;
   rules.empty_argument_names_no_directory = false;
-  rules.long_options = false;
+  rules.command_line_options = false;
   rules.diagnostics_program = nullptr;
   rules.line_end = "\r\n";
   rules.line_feed_ends_line = false;

@@ -34,6 +34,19 @@ void WriteToStandardOutput(std::string_view bytes) { static_cast<void>(WriteStan
 constexpr int kMaxScreenColumns = 1000;
 constexpr int kMaxScreenRows = 1000;
 
+// The console of a quiet run: every item goes nowhere.
+class SilentConsole : public ConsoleDevice {
+ public:
+  int Width() const override { return RedirectedConsole::kWidth; }
+  int Column() const override { return 1; }
+  void Write(std::string_view) override {}
+  void LineEnd() override {}
+  void Clear() override {}
+  void Flush() override {}
+};
+
+SilentConsole silent_device;
+
 // One item, then a line end.
 void WriteItemLine(ConsoleDevice& device, std::string_view item) {
   device.WriteItem(item);
@@ -93,5 +106,14 @@ void WriteNumberLine(std::int32_t n) {
 }
 
 void ClearScreen() { ActiveConsoleDevice().Clear(); }
+
+void SilenceConsole() {
+  FlushConsole();
+  console_device_detail::active = &silent_device;
+}
+
+bool ConsoleSilenced() { return console_device_detail::active == &silent_device; }
+
+void WritePlainText(std::string_view text) { WriteToStandardOutput(text); }
 
 }  // namespace korvelin

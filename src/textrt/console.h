@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "textrt/text.h"
 
@@ -30,5 +31,16 @@ void WriteJoinedLine(ConsoleTarget, const Text& head, const Text& tail);
 void WriteNumberLine(std::int32_t n);
 // Blanks the text window and homes the cursor; writes nothing when redirected.
 void ClearScreen();
+
+// From here on the console shows nothing, on a terminal as when redirected
+// (a quiet run: its diagnostics on standard error are all it writes).
+void SilenceConsole();
+// Whether SilenceConsole was called.
+bool ConsoleSilenced();
+
+// Writes text to standard output as it stands, outside the console: no screen
+// is drawn, no escape sequence sent, no wrap rule applied (the help text and
+// the version lines, which must read alike on a terminal and in a pipe).
+void WritePlainText(std::string_view text);
 
 }  // namespace korvelin

@@ -1,13 +1,30 @@
 #include "textrt/diagnostics.h"
 
+#include <utility>
+
 #include "host/host_process.h"
 #include "platform/platform_rules.h"
+#include "textrt/file_names.h"
 
 namespace korvelin {
 
 namespace {
 
 int finding_counts[2] = {0, 0};
+// Lines not yet written, while standard output is a terminal.
+std::string held;
+
+// Writes one diagnostic line, or holds it while a screen may still be drawn.
+void Emit(std::string line) {
+  line += '\n';
+  if (StandardOutputIsTerminal()) {
+    held += line;
+    return;
+  }
+  // Standard error is the last word the program has; a failure to write it
+  // has nowhere to be reported.
+  (void)WriteStandardError(line);
+}
 
 }  // namespace
 
@@ -32,11 +49,40 @@ void ReportFinding(FindingKind kind, std::string_view where, int line, std::stri
   ++finding_counts[static_cast<int>(kind)];
   const char* program = ActiveRules().diagnostics_program;
   if (program == nullptr) return;
-  std::string out = FormatFinding(program, kind, where, line, text);
-  out += '\n';
-  // Standard error is the last word the program has; a failure to write it
-  // has nowhere to be reported.
-  (void)WriteStandardError(out);
+  Emit(FormatFinding(program, kind, where, line, text));
+}
+
+void ReportFailure(const RunError& failure) {
+  std::string where;
+  if (failure.names_file()) {
+    const FailedFile& file = failure.file();
+    if (file.keyword != nullptr) where = file.keyword;
+    if (file.keyword != nullptr && !file.name.empty()) where += ' ';
+    where += file.name;
+  }
+  std::string text = ErrorMeaning(failure.code());
+  text += " (" + std::to_string(failure.code()) + ")";
+  ReportFinding(FindingKind::kError, where, failure.names_file() ? failure.file().line : 0, text);
+}
+
+std::string DiagnosticPath(const Text& name) {
+  if (ActiveRules().diagnostics_program == nullptr) return std::string(name.view());
+  return HostPathOf(CompleteFileName(name, NameUse::kOpen).host);
+}
+
+void ReportNote(std::string_view text) {
+  const char* program = ActiveRules().diagnostics_program;
+  if (program == nullptr) return;
+  std::string line(program);
+  line += ": ";
+  line += text;
+  Emit(std::move(line));
+}
+
+void WriteHeldDiagnostics() {
+  if (held.empty()) return;
+  (void)WriteStandardError(held);
+  held.clear();
 }
 
 int FindingCount(FindingKind kind) { return finding_counts[static_cast<int>(kind)]; }

@@ -3,10 +3,17 @@
 // compilers and configuration checkers do, and counts them; it decides
 // nothing. The DOS and OS/2 rules give no program name for it, so there it
 // stays silent and those builds' bytes never change.
+//
+// While standard output is a terminal, the lines are held and written once
+// the last screen is drawn (WriteHeldDiagnostics, at the program's end): the
+// next screen would clear a line written in the middle of the run.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "textrt/run_error.h"
+#include "textrt/text.h"
 
 namespace korvelin {
 
@@ -22,6 +29,24 @@ void ReportFinding(FindingKind kind, std::string_view where, int line, std::stri
 // must say the same thing twice).
 std::string FormatFinding(std::string_view program, FindingKind kind, std::string_view where, int line,
                           std::string_view text);
+
+// Reports a failure of the run as an error finding: WHERE is the keyword that
+// named the file and the file's name ("SQAFIXCFG /fido/sqafix.cfg"), or the
+// file alone, or nothing; LINE is the line a read failed in; the text is the
+// code's meaning and the code ("Datei nicht gefunden (53)").
+void ReportFailure(const RunError& failure);
+
+// The host path by which a diagnostic names the file name ("/fido/CTL/A.CTL"
+// for "/fido\CTL/A.CTL"), as a failure names it; the name itself where no
+// diagnostics are written.
+std::string DiagnosticPath(const Text& name);
+
+// Writes "PROGRAM: TEXT" where findings are written, not counted: the run's
+// summary, the check's count line.
+void ReportNote(std::string_view text);
+
+// Writes what was held while standard output was a terminal.
+void WriteHeldDiagnostics();
 
 // Findings reported so far in this process, of one kind.
 int FindingCount(FindingKind kind);

@@ -8,6 +8,7 @@
 #include "platform/platform_rules.h"
 #include "textrt/channels.h"
 #include "textrt/console_flush.h"
+#include "textrt/diagnostics.h"
 #include "textrt/file_names.h"
 #include "textrt/run_error.h"
 #include "textrt/untrapped_report.h"
@@ -25,11 +26,15 @@ void SetCommandArguments(int argc, const char* const* argv) {
 // DOS hands a program its command tail as typed; POSIX hands over words. The
 // words joined with single blanks are that tail for every command a user can
 // type. The tail is never shortened: one longer than a text can hold raises 5.
-Text CommandTail() {
+const std::vector<std::string>& CommandArguments() { return command_arguments; }
+
+Text CommandTail() { return CommandTailOf(command_arguments); }
+
+Text CommandTailOf(const std::vector<std::string>& words) {
   std::string tail;
-  for (std::size_t i = 0; i < command_arguments.size(); ++i) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
     if (i > 0) tail += ' ';
-    tail += command_arguments[i];
+    tail += words[i];
   }
   std::size_t start = tail.find_first_not_of(' ');
   tail = start == std::string::npos ? std::string() : tail.substr(start);
@@ -38,8 +43,6 @@ Text CommandTail() {
   Text result(tail);
   return ActiveRules().command_tail_upper_case ? UCase(result) : result;
 }
-
-bool CommandArgumentGiven() { return !command_arguments.empty(); }
 
 // Drive C: is the host's root; the working directory below it is given with
 // backslashes, upper-cased where the build's rules say so (DOS), or as the
@@ -59,9 +62,10 @@ void EndProgram(ProgramEnd end) {
   try {
     CloseAllChannels();
   } catch (const RunError& failure) {
-    ReportUntrappedFailure(failure.code());
+    ReportUntrappedFailure(failure);
   }
   FlushConsole();
+  WriteHeldDiagnostics();
   HostExit(ActiveRules().exit_status[static_cast<int>(end)]);
 }
 

@@ -7,7 +7,9 @@
 #include "host/host_process.h"
 #include "platform/platform_rules.h"
 #include "textrt/channels.h"
+#include "textrt/console.h"
 #include "textrt/console_flush.h"
+#include "textrt/diagnostics.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
@@ -36,16 +38,19 @@ std::string UntrappedFailureReport(int code) {
   return report;
 }
 
-void ReportUntrappedFailure(int code) {
+void ReportUntrappedFailure(const RunError& failure) {
+  const bool quiet = ConsoleSilenced();
   // What the console holds is shown first: the process ends without unwinding.
   FlushConsole();
-  WriteStandardOutput(UntrappedFailureReport(code));
+  if (!quiet) WriteStandardOutput(UntrappedFailureReport(failure.code()));
   // Every channel is closed; a second failure has nowhere left to go.
   try {
     CloseAllChannels();
   } catch (const RunError&) {
   }
-  if (StandardInputIsTerminal() && StandardOutputIsTerminal()) {
+  ReportFailure(failure);
+  WriteHeldDiagnostics();
+  if (!quiet && StandardInputIsTerminal() && StandardOutputIsTerminal()) {
     const std::string line_end(ActiveRules().line_end);
     WriteStandardOutput(line_end + "Hit any key to return to system");
     WaitForOneKey(ActiveRules().untrapped_pause_ms);

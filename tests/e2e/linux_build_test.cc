@@ -120,8 +120,8 @@ TEST(LinuxBuild, ExitStatusOfEachEnd) {
   const EndCase cases[] = {
       {"a run", {box.Sub("good")}, 0, ""},
       {"a usage screen asked for with ?", {"?"}, 0, usage},
-      {"--help", {"--help"}, 0, usage},
-      {"--version", {"--version"}, 0, "KORVELIN Version 1 Beta a3 (24.05.98)\n"},
+      {"--help", {"--help"}, 0, ""},
+      {"--version", {"--version"}, 0, "korvelix " KORVELIN_PACKAGE_VERSION "\nKORVELIN Version 1 Beta a3 (24.05.98)\n"},
       {"KORVELIN.CFG not found", {box.Sub("empty")}, 2, usage + WithLfLineEnds(kFileMissingLine)},
       {"its directory not found", {box.Sub("missing")}, 2,
        usage + "Die Pfadangabe zu KORVELIN.CFG ist falsch!\nIhr angegebener Pfad: " + box.Sub("missing") + "\n"},

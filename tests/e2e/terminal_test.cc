@@ -38,11 +38,14 @@ class TerminalSession {
   TerminalSession(int width, int height) : width_(width), height_(height) {}
   ~TerminalSession() { Shell(Tmux("kill-server") + " 2>/dev/null", dir_.path()); }
 
-  // Starts exe with args in cwd, in a UTF-8 locale.
-  void Start(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd) {
+  // Starts exe with args in cwd, in a UTF-8 locale; its standard error goes
+  // to the terminal too, or to the file stderr_file names.
+  void Start(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
+             const std::string& stderr_file = "") {
     if (Shell("command -v tmux", dir_.path()).empty()) ADD_FAILURE() << "tmux is not installed";
     std::string command = ShellQuoted(exe);
     for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+    if (!stderr_file.empty()) command += " 2>" + ShellQuoted(stderr_file);
     // The shell catches Ctrl-C, so that it lives on to report the status;
     // a caught signal is at its default again in the program it starts.
     dir_.WriteFile("run.sh",
@@ -462,11 +465,17 @@ TEST(Terminal, LinuxBuildShowsUtf8TextAsItselfWrappedByCharacters) {
   mailbox.MakeDir("ctl");
   const ProgressArea area{at + "/ctl/A.CTL", "GER_UMLAUT", "Normal", "GER.UMLAUT", description, "Squish Echo",
                           "/var/spool/ftn/msg/umlaut", origin};
+  // The run's summary goes to standard error, here a file: the terminal
+  // shows the screen alone.
   for (const Size& size : kSizes) {
     TerminalSession terminal(size.width, size.height);
-    terminal.Start(KORVELIN_LINUX_EXE, {at}, at);
+    terminal.Start(KORVELIN_LINUX_EXE, {at}, at, mailbox.Sub("stderr.txt"));
     EXPECT_EQ(terminal.WaitForExit(), 0) << SizeName(size);
     EXPECT_EQ(terminal.Screen(), ExpectedScreen(ProgressScreen(area), size.width, size.height, /*utf8=*/true))
+        << SizeName(size);
+    EXPECT_EQ(mailbox.ReadFile("stderr.txt"),
+              "korvelix: 1 Area in 1 Gruppe, 0 ohne Gruppe (NOGROUP.LOG), 0 Warnungen; ECHOAREA.CTL: " + at +
+                  "/ctl/ECHOAREA.CTL\n")
         << SizeName(size);
   }
 }

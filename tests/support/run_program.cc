@@ -5,6 +5,7 @@
 #include "support/temp_dir.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,35 @@ std::string ReadAll(int fd) {
   }
 }
 
+namespace {
+
+// Reads both pipes to their ends side by side, so that a child filling one
+// of them never waits for a reader busy with the other.
+void ReadBoth(int out_fd, std::string& out, int err_fd, std::string& err) {
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* into[2] = {&out, &err};
+  int open_fds = 2;
+  while (open_fds > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        into[i]->append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        fds[i].fd = -1;
+        --open_fds;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                       bool as_user_nobody) {
   RunOptions options;
@@ -65,7 +95,8 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
     OpenUpForEveryone(exe_home->path(), false);
   }
   int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  int err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
   if (options.reader_gone) {
     // The reader goes before the process starts, so its first write finds
     // none; what is read below is then an empty output.
@@ -76,6 +107,9 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     RedirectChildStreams(out);
+    dup2(err[1], STDERR_FILENO);
+    close(err[0]);
+    close(err[1]);
     if (chdir(cwd.c_str()) != 0) {
       std::fprintf(stderr, "cannot enter %s: %s\n", cwd.c_str(), std::strerror(errno));
       _exit(126);
@@ -96,8 +130,11 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
     _exit(127);
   }
   close(out[1]);
-  ProgramRun run{ReadAll(out[0]), -1};
+  close(err[1]);
+  ProgramRun run{"", -1, ""};
+  ReadBoth(out[0], run.output, err[0], run.diagnostics);
   close(out[0]);
+  close(err[0]);
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);

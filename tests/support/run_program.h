@@ -1,5 +1,6 @@
-// Runs a built executable as a process with standard output redirected to a
-// pipe and standard input from /dev/null, and gives back what it wrote.
+// Runs a built executable as a process with standard output and standard
+// error redirected to pipes and standard input from /dev/null, and gives
+// back what it wrote to each.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +17,9 @@ void RedirectChildStreams(const int pipe_fds[2]);
 std::string ReadAll(int fd);
 
 struct ProgramRun {
-  std::string output;  // every byte the process wrote to standard output
-  int exit_status;     // the status it exited with, or -1 if it did not exit normally
+  std::string output;       // every byte the process wrote to standard output
+  int exit_status;          // the status it exited with, or -1 if it did not exit normally
+  std::string diagnostics;  // every byte it wrote to standard error
 };
 
 // Starts exe with args in working directory cwd. With as_user_nobody the

@@ -25,7 +25,7 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.current_dir_form = CurrentDirForm::kHostPath;
   rules.command_tail_upper_case = false;
   rules.empty_argument_names_no_directory = true;
-  rules.long_options = true;
+  rules.command_line_options = true;
   rules.diagnostics_program = "korvelix";
   rules.line_end = "\n";
   rules.line_feed_ends_line = true;
@@ -41,6 +41,11 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.exit_status[static_cast<int>(ProgramEnd::kUsageAsked)] = 0;
   rules.exit_status[static_cast<int>(ProgramEnd::kUsageAfterFailure)] = 2;
   rules.exit_status[static_cast<int>(ProgramEnd::kFatalMessage)] = 1;
+  // A command line refused is a usage error (2); a check says what it found:
+  // 1 errors, 3 warnings only, 0 nothing.
+  rules.exit_status[static_cast<int>(ProgramEnd::kBadCommandLine)] = 2;
+  rules.exit_status[static_cast<int>(ProgramEnd::kCheckFoundErrors)] = 1;
+  rules.exit_status[static_cast<int>(ProgramEnd::kCheckFoundWarnings)] = 3;
   return rules;
 }
 

@@ -1,0 +1,34 @@
+// The command line, read once at the start into a small record. Where the
+// build's rules take options (the Linux build), the arguments are options
+// and at most one directory, as POSIX programs take them; otherwise every
+// argument is a word of the command tail, as DOS hands it over.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvelin {
+
+enum class ProgramAction {
+  kRun,             // the run (or the usage screen its dispatch test chooses)
+  kCheck,           // --check: the configuration read, nothing written
+  kHelp,            // -h, --help
+  kVersion,         // -V, --version
+  kBadCommandLine,  // an unknown option, or more than one directory
+};
+
+struct ProgramOptions {
+  ProgramAction action = ProgramAction::kRun;
+  // -q, --quiet: no screens, only the diagnostics on standard error.
+  bool quiet = false;
+  // The words the configuration directory is formed from: every argument
+  // where the rules take no options, else the one directory, if any.
+  std::vector<std::string> directory_words;
+  // For kBadCommandLine: what is wrong, as the diagnostic says it.
+  std::string complaint;
+};
+
+// Parses the process's arguments (without the program's name) by the active rules.
+ProgramOptions ParseCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace korvelin
