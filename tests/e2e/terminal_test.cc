@@ -480,5 +480,32 @@ TEST(Terminal, LinuxBuildShowsUtf8TextAsItselfWrappedByCharacters) {
   }
 }
 
+// --version on a terminal prints its two lines where the cursor stands, as
+// any Linux tool does: the screen is neither cleared nor drawn.
+TEST(Terminal, LinuxVersionPrintsItsLinesWithoutTouchingTheScreen) {
+  TempDir dir;
+  TerminalSession terminal(80, 25);
+  terminal.Start(KORVELIN_LINUX_EXE, {"--version"}, dir.path());
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+  std::vector<std::string> expected = {"OLD SHELL TEXT THAT THE FIRST SCREEN ERASES", "korvelix " KORVELIN_PACKAGE_VERSION,
+                                       "KORVELIN Version 1 Beta a3 (24.05.98)", "PROMPT"};
+  expected.resize(24);
+  expected.push_back(kBottomRowText);
+  EXPECT_EQ(terminal.Screen(), expected);
+}
+
+// A failure's diagnostic on a terminal comes below the screen it led to,
+// not before it, where the screen would erase it.
+TEST(Terminal, LinuxFailureDiagnosticFollowsTheUsageScreen) {
+  TempDir dir;
+  std::vector<Line> lines = kUsageLines;
+  lines.push_back({"Das Programm kann die Datei KORVELIN.CFG nicht finden!"});
+  lines.push_back({"korvelix: " + dir.Sub("KORVELIN.CFG") + ": Fehler: Datei nicht gefunden (53)"});
+  TerminalSession terminal(80, 25);
+  terminal.Start(KORVELIN_LINUX_EXE, {dir.path()}, dir.path());
+  EXPECT_EQ(terminal.WaitForExit(), 2);
+  EXPECT_EQ(terminal.Screen(), ExpectedScreen(lines, 80, 25));
+}
+
 }  // namespace
 }  // namespace korvelin::testing

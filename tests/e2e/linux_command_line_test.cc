@@ -1,0 +1,259 @@
+// The Linux build's command line and standard error end to end: each option,
+// a refused command line, quiet runs, the summary after a run, and the
+// diagnostic that names what failed, on which file, with which code.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/expected_screens.h"
+#include "support/files_test_env.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "support/worked_example.h"
+
+namespace korvelin::testing {
+namespace {
+
+const std::string kVersionText =
+    "korvelix " KORVELIN_PACKAGE_VERSION "\nKORVELIN Version 1 Beta a3 (24.05.98)\n";
+const std::string kFatal62 = "unerwarteter Programmfehler\n 62 \n";
+
+// A mailbox for korvelix in a directory of its own: KORVELIN.CFG naming
+// squish.cfg, sqafix.cfg and ctl/ beside it (each by its host path), and one
+// group A with one area.
+struct LinuxMailbox {
+  TempDir box;
+
+  std::string Config(const std::string& echo_ctl_path) const {
+    return "SQUISHCFG " + box.Sub("squish.cfg") + "\nSQAFIXCFG " + box.Sub("sqafix.cfg") + "\nECHOCTLPATH " +
+           echo_ctl_path + "\nGROUPSTART\nGROUPLETTER A\nGROUPSTART\nGROUPLETTER B\n";
+  }
+  void Write(const std::string& sqafix = "EchoArea ONE A \"One\"\nEchoArea TWO X \"Two\"\n") const {
+    box.WriteFile("KORVELIN.CFG", Config(box.Sub("ctl")));
+    box.WriteFile("squish.cfg", "EchoArea ONE /msg/one\n");
+    box.WriteFile("sqafix.cfg", sqafix);
+    box.MakeDir("ctl");
+  }
+  std::vector<std::string> CtlFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(box.Sub("ctl"))) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+  // The summary line of a run of this mailbox: one area in A, one without a group.
+  std::string Summary() const {
+    return "korvelix: 1 Area in 2 Gruppen, 1 ohne Gruppe (NOGROUP.LOG), 0 Warnungen; ECHOAREA.CTL: " +
+           box.Sub("ctl/ECHOAREA.CTL") + "\n";
+  }
+};
+
+std::string Refusal(const std::string& what) {
+  return "korvelix: Fehler: " + what + " (Hilfe: korvelix --help)\n";
+}
+
+TEST(LinuxCommandLine, EachOptionItsOutputItsDiagnosticsAndItsStatus) {
+  LinuxMailbox mailbox;
+  mailbox.Write();
+  const std::string& dir = mailbox.box.path();
+  // "-q" is also the name of a directory beside the mailbox: after "--" it
+  // is one, holding a copy of the same mailbox.
+  TempDir outer;
+  outer.WriteFile("-q/KORVELIN.CFG", mailbox.Config(outer.Sub("-q/ctl")));
+  outer.MakeDir("-q/ctl");
+  const std::string usage = WithLfLineEnds(kUsageScreen);
+  enum class Output { kEmpty, kHelp, kVersion, kUsage, kScreens };
+  struct OptionCase {
+    std::vector<std::string> args;
+    int status;
+    Output output;
+    std::string diagnostics;
+    bool writes;  // whether the run writes the mailbox's files
+  };
+  const OptionCase cases[] = {
+      {{"-h"}, 0, Output::kHelp, "", false},
+      {{"--help"}, 0, Output::kHelp, "", false},
+      {{"--help", "a", "b"}, 0, Output::kHelp, "", false},
+      {{"-V"}, 0, Output::kVersion, "", false},
+      {{"--version"}, 0, Output::kVersion, "", false},
+      {{"?"}, 0, Output::kUsage, "", false},
+      {{dir}, 0, Output::kScreens, mailbox.Summary(), true},
+      {{"-q", dir}, 0, Output::kEmpty, "", true},
+      {{dir, "--quiet"}, 0, Output::kEmpty, "", true},
+      {{"--check", dir}, 0, Output::kEmpty, "korvelix: 0 Fehler, 0 Warnungen\n", false},
+      {{"--check", "-q", dir}, 0, Output::kEmpty, "", false},
+      {{"--check", outer.Sub("none")}, 1, Output::kEmpty,
+       "korvelix: " + outer.Sub("none/KORVELIN.CFG") + ": Fehler: Pfad nicht gefunden (76)\n"
+       "korvelix: 1 Fehler, 0 Warnungen\n", false},
+      {{"-x", dir}, 2, Output::kEmpty, Refusal("Unbekannte Option -x"), false},
+      {{dir, "--quiet=yes"}, 2, Output::kEmpty, Refusal("Unbekannte Option --quiet=yes"), false},
+      {{dir, dir}, 2, Output::kEmpty, Refusal("Nur ein Verzeichnis ist erlaubt, angegeben: " + dir + " " + dir),
+       false},
+      {{"-q", dir, "x"}, 2, Output::kEmpty, Refusal("Nur ein Verzeichnis ist erlaubt, angegeben: " + dir + " x"),
+       false},
+  };
+  for (const OptionCase& c : cases) {
+    std::string what;
+    for (const std::string& arg : c.args) what += " [" + arg + "]";
+    std::filesystem::remove_all(mailbox.box.Sub("ctl"));
+    mailbox.box.MakeDir("ctl");
+    ProgramRun run = RunProgram(KORVELIN_LINUX_EXE, c.args, outer.path());
+    EXPECT_EQ(run.exit_status, c.status) << what;
+    EXPECT_EQ(run.diagnostics, c.diagnostics) << what;
+    switch (c.output) {
+      case Output::kEmpty:
+        EXPECT_EQ(run.output, "") << what;
+        break;
+      case Output::kHelp:
+        EXPECT_EQ(run.output.rfind("Aufruf: korvelix [OPTION]... [VERZEICHNIS]\n", 0), 0u) << what;
+        for (const char* named : {"-q, --quiet", "--check", "-h, --help", "-V, --version", "  --  ",
+                                  "Rueckgabewert:", "  3  ", "Handbuch: man korvelix\n"}) {
+          EXPECT_NE(run.output.find(named), std::string::npos) << what << " names " << named;
+        }
+        break;
+      case Output::kVersion:
+        EXPECT_EQ(run.output, kVersionText) << what;
+        break;
+      case Output::kUsage:
+        EXPECT_EQ(run.output, usage) << what;
+        break;
+      case Output::kScreens:
+        EXPECT_NE(run.output.find("END MSGAREA\n"), std::string::npos) << what;
+        break;
+    }
+    // Merge mode: ECHOAREA.CTL and NOGROUP.LOG stay, the group files are merged.
+    EXPECT_EQ(mailbox.CtlFiles().size(), c.writes ? 2u : 0u) << what;
+  }
+  // After "--" an argument is the directory even where it looks like an option.
+  ProgramRun after_dashes = RunProgram(KORVELIN_LINUX_EXE, {"-q", "--", "-q"}, outer.path());
+  EXPECT_EQ(after_dashes.exit_status, 0);
+  EXPECT_EQ(after_dashes.output, "");
+  EXPECT_EQ(after_dashes.diagnostics, "");
+  EXPECT_TRUE(outer.Exists("-q/ctl/ECHOAREA.CTL"));
+}
+
+int CountLinesStartingWith(const std::string& text, const std::string& head) {
+  int count = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) count += line.rfind(head, 0) == 0 ? 1 : 0;
+  return count;
+}
+
+// The summary's figures agree with the files the run wrote and with the
+// groups KORVELIN.CFG configures; a quiet run of the same mailbox writes the
+// same files and says nothing.
+TEST(LinuxCommandLine, SummaryOfTheExampleMailboxAndItsQuietRun) {
+  TempDir scratch;
+  const std::string box = scratch.Sub("box");
+  ProgramRun copy = RunProgram(std::string(KORVELIN_SOURCE_DIR) + "/scripts/copy-example-mailbox",
+                               {"--linux", std::string(KORVELIN_SOURCE_DIR) + "/examples/mailbox", box},
+                               scratch.path());
+  ASSERT_EQ(copy.exit_status, 0) << copy.diagnostics;
+  ProgramRun run = RunProgram(KORVELIN_LINUX_EXE, {box}, scratch.path());
+  ASSERT_EQ(run.exit_status, 0);
+
+  int areas = 0;
+  for (const char* group_file : {"A.CTL", "B.CTL", "R.CTL", "S.CTL"}) {
+    areas += CountLinesStartingWith(scratch.ReadFile(std::string("box/CTL/") + group_file), "MSGAREA ");
+  }
+  const int groups = CountLinesStartingWith(scratch.ReadFile("box/KORVELIN.CFG"), "GROUPSTART");
+  const std::string no_group = scratch.ReadFile("box/CTL/NOGROUP.LOG");
+  const int without_group = CountLinesStartingWith(no_group, "");
+  ASSERT_GT(areas, 1);
+  ASSERT_GT(without_group, 0);
+  EXPECT_EQ(run.diagnostics, "korvelix: " + std::to_string(areas) + " Areas in " + std::to_string(groups) +
+                                 " Gruppen, " + std::to_string(without_group) +
+                                 " ohne Gruppe (NOGROUP.LOG), 0 Warnungen; ECHOAREA.CTL: " + box +
+                                 "/CTL/ECHOAREA.CTL\n");
+
+  const std::string echo_area = scratch.ReadFile("box/CTL/ECHOAREA.CTL");
+  std::filesystem::remove_all(box + "/CTL");
+  std::filesystem::create_directory(box + "/CTL");
+  ProgramRun quiet = RunProgram(KORVELIN_LINUX_EXE, {"--quiet", box}, scratch.path());
+  EXPECT_EQ(quiet.exit_status, 0);
+  EXPECT_EQ(quiet.output, "");
+  EXPECT_EQ(quiet.diagnostics, "");
+  EXPECT_EQ(scratch.ReadFile("box/CTL/ECHOAREA.CTL"), echo_area);
+  EXPECT_EQ(scratch.ReadFile("box/CTL/NOGROUP.LOG"), no_group);
+}
+
+// Every failure names what failed on standard error: the keyword and the
+// path it named, or the file written, the line of a read, the code and its
+// meaning. The screens on standard output stay as they are; a quiet run
+// shows none and writes the same diagnostic.
+TEST(LinuxCommandLine, FailureDiagnosticsNameTheFileAndTheCode) {
+  LinuxMailbox mailbox;
+  const TempDir& box = mailbox.box;
+  SmallTmpfs small_disk("size=16k");
+  ASSERT_TRUE(small_disk.mounted()) << small_disk.error();
+  std::string many_areas;
+  for (int area = 1; area <= 400; ++area) {
+    many_areas += "EchoArea FULL.AREA." + std::to_string(area) + " A \"Area number " + std::to_string(area) + "\"\n";
+  }
+  struct FailureCase {
+    const char* what;
+    std::optional<std::string> korvelin_cfg;  // none: the mailbox's own
+    std::string sqafix;        // empty: none is written
+    bool read_only_b;          // B.CTL exists read-only and nobody runs
+    int status;
+    std::string output;
+    std::string diagnostics;
+  };
+  const FailureCase cases[] = {
+      {"SQAFIXCFG names a missing file", std::nullopt, "", false, 2,
+       WithLfLineEnds(kUsageScreen + kFileMissingLine),
+       "korvelix: SQAFIXCFG " + box.Sub("sqafix.cfg") + ": Fehler: Datei nicht gefunden (53)\n"},
+      {"no SQUISHCFG line", "SQAFIXCFG " + box.Sub("sqafix.cfg") + "\nECHOCTLPATH " + box.Sub("ctl") + "\n",
+       "EchoArea ONE A \"One\"\n", false, 1, "unerwarteter Programmfehler\n 52 \n",
+       "korvelix: SQUISHCFG: Fehler: Kein Dateiname oder falsche Kanalnummer (52)\n"},
+      {"an empty KORVELIN.CFG", "", "", false, 1, kFatal62,
+       "korvelix: " + box.Sub("KORVELIN.CFG") + ":1: Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)\n"},
+      {"a read-only group file", std::nullopt, "EchoArea ONE A \"One\"\n", true, 1, "",
+       "korvelix: " + box.Sub("ctl/B.CTL") +
+           ": Fehler: Zugriff auf Pfad oder Datei nicht moeglich (schreibgeschuetzt oder keine Berechtigung) (75)\n"},
+      {"a full disk", mailbox.Config(small_disk.path()), many_areas, false, 1, "",
+       "korvelix: " + small_disk.path() + "/A.CTL: Fehler: Datentraeger voll (61)\n"},
+  };
+  for (const FailureCase& c : cases) {
+    for (bool quiet : {false, true}) {
+      const std::string what = std::string(c.what) + (quiet ? ", quiet" : "");
+      std::filesystem::remove_all(box.Sub("ctl"));
+      for (const auto& entry : std::filesystem::directory_iterator(small_disk.path())) {
+        std::filesystem::remove_all(entry.path());
+      }
+      std::filesystem::remove(box.Sub("sqafix.cfg"));
+      mailbox.Write(c.sqafix);
+      if (c.sqafix.empty()) std::filesystem::remove(box.Sub("sqafix.cfg"));
+      if (c.korvelin_cfg) box.WriteFile("KORVELIN.CFG", *c.korvelin_cfg);
+      if (c.read_only_b) {
+        // Root is never refused by permission bits: the run drops to nobody.
+        box.WriteFile("ctl/B.CTL", "old text\n");
+        ASSERT_EQ(chmod(box.Sub("ctl/B.CTL").c_str(), 0444), 0);
+        OpenUpForEveryone(box.path(), false);
+        OpenUpForEveryone(box.Sub("ctl"), true);
+      }
+      std::vector<std::string> args = {box.path()};
+      if (quiet) args.insert(args.begin(), "-q");
+      RunOptions options;
+      options.as_user_nobody = c.read_only_b;
+      ProgramRun run = RunProgram(KORVELIN_LINUX_EXE, args, box.path(), options);
+      EXPECT_EQ(run.exit_status, c.status) << what;
+      EXPECT_EQ(run.diagnostics, c.diagnostics) << what;
+      if (quiet) {
+        EXPECT_EQ(run.output, "") << what;
+      } else if (!c.output.empty()) {
+        EXPECT_EQ(run.output, c.output) << what;
+      } else {
+        EXPECT_NE(run.output.find("unerwarteter Programmfehler\n"), std::string::npos) << what;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvelin::testing
