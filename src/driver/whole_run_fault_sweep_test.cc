@@ -68,12 +68,13 @@ struct SweptBuild {
   const char* line_end;   // of every line it writes, to files and to standard output
   int fatal_exit_status;  // after the fatal message
   int usage_exit_status;  // after a usage screen that follows a failure
+  bool writes_diagnostics;  // on standard error: the failure, or the summary of a clean run
 };
 
 const SweptBuild kBuilds[] = {
-    {DosRules, "\r\n", 0, 0},
-    {Os2Rules, "\r\n", 0, 0},
-    {LinuxRules, "\n", 1, 2},
+    {DosRules, "\r\n", 0, 0, false},
+    {Os2Rules, "\r\n", 0, 0, false},
+    {LinuxRules, "\n", 1, 2, true},
 };
 
 // The example as shipped (include mode), and in merge mode, where every group
@@ -209,6 +210,7 @@ constexpr std::size_t kOutputCapacity = 1 << 20;
 constexpr int kJournalCapacity = 4096;
 constexpr std::size_t kFileNameCapacity = 256;
 constexpr std::size_t kWrittenCapacity = 1 << 20;
+constexpr std::size_t kDiagnosticsCapacity = 4096;
 constexpr int kNoAccess = -1;
 
 struct JournalEntry {
@@ -240,6 +242,8 @@ struct SharedRun {
   bool output_full;
   std::size_t output_size;
   char output[kOutputCapacity];
+  std::size_t diagnostics_size;  // what it wrote to standard error, cut to the capacity
+  char diagnostics[kDiagnosticsCapacity];
 };
 
 void Journal(SharedRun& run, const HostCallRecord& call) {
@@ -340,14 +344,19 @@ class Launcher {
       run.output_size = 0;
       run.output_full = false;
       int out[2];
-      if (pipe(out) != 0) _exit(1);
+      int err[2];
+      if (pipe(out) != 0 || pipe(err) != 0) _exit(1);
       pid_t child = fork();
       if (child < 0) _exit(1);
       if (child == 0) {
         testing::RedirectChildStreams(out);
+        dup2(err[1], STDERR_FILENO);
+        close(err[0]);
+        close(err[1]);
         RunProgramInChild(run);
       }
       close(out[1]);
+      close(err[1]);
       for (;;) {
         char spill[4096];
         bool room = run.output_size < kOutputCapacity;
@@ -362,6 +371,12 @@ class Launcher {
         }
       }
       close(out[0]);
+      // A run writes a few lines there at most, which the pipe holds while
+      // standard output is read.
+      const std::string diagnostics = testing::ReadAll(err[0]);
+      close(err[0]);
+      run.diagnostics_size = std::min(diagnostics.size(), kDiagnosticsCapacity);
+      std::memcpy(run.diagnostics, diagnostics.data(), run.diagnostics_size);
       int status = 0;
       while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
@@ -398,6 +413,7 @@ struct RunOutcome {
   std::string output;
   int exit_status;
   Files files;
+  std::string diagnostics;
 };
 
 // One call of the clean run.
@@ -562,6 +578,22 @@ std::vector<std::string> ProblemsOfFaultedRun(const SweptBuild& build, const Cle
   bool usage = code == kFileNotFound || code == kPathNotFound;
   int status = usage ? build.usage_exit_status : build.fatal_exit_status;
   if (run.exit_status != status) problems.push_back("exit status " + std::to_string(run.exit_status));
+  // Standard error names the failure by its code and meaning, and a refused
+  // write by its file; the DOS and OS/2 builds write nothing there.
+  if (build.writes_diagnostics) {
+    const std::string failure = ": Fehler: " + std::string(ErrorMeaning(code)) + " (" + std::to_string(code) + ")";
+    if (run.diagnostics.find(failure) == std::string::npos) {
+      problems.push_back("standard error does not name the failure " + std::to_string(code) + ": " +
+                         ::testing::PrintToString(run.diagnostics));
+    }
+    const std::string refused_name = refused_file.substr(refused_file.find_last_of('\\') + 1);
+    if (!refused_file.empty() && Upper(run.diagnostics).find(refused_name) == std::string::npos) {
+      problems.push_back("standard error does not name " + refused_file + ": " +
+                         ::testing::PrintToString(run.diagnostics));
+    }
+  } else if (!run.diagnostics.empty()) {
+    problems.push_back("standard error holds " + ::testing::PrintToString(run.diagnostics));
+  }
 
   std::set<std::string> files = clean.NamedFiles();
   for (const auto& entry : run.files) files.insert(entry.first);
@@ -619,6 +651,7 @@ std::vector<std::string> ProblemsOfRunLikeClean(const CleanRun& clean, const Run
   if (run.output != clean.run().output) problems.push_back("the screen is not the clean run's");
   if (run.exit_status != clean.run().exit_status) problems.push_back("exit status " + std::to_string(run.exit_status));
   if (run.files != clean.run().files) problems.push_back("the files are not the clean run's");
+  if (run.diagnostics != clean.run().diagnostics) problems.push_back("standard error is not the clean run's");
   return problems;
 }
 
@@ -662,7 +695,8 @@ RunOutcome FinishRun(Slot& slot) {
   slot.launcher.Finish();
   const SharedRun& run = slot.run;
   if (run.output_full) throw std::runtime_error("a run wrote more than the test keeps");
-  return RunOutcome{std::string(run.output, run.output_size), run.exit_status, slot.mailbox.Snapshot()};
+  return RunOutcome{std::string(run.output, run.output_size), run.exit_status, slot.mailbox.Snapshot(),
+                    std::string(run.diagnostics, run.diagnostics_size)};
 }
 
 // Runs every plan, each on the next free slot, keeping every slot busy, and

@@ -152,6 +152,7 @@ TEST(LinuxBuild, TheOtherBuildsTakeTheOptionsAsDirectoryNames) {
     EXPECT_EQ(run.exit_status, 0) << build.name;
     EXPECT_EQ(run.output, kUsageScreen + "Die Pfadangabe zu KORVELIN.CFG ist falsch!\r\nIhr angegebener Pfad: --HELP\r\n")
         << build.name;
+    EXPECT_EQ(run.diagnostics, "") << build.name;
   }
 }
 

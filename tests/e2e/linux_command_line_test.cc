@@ -82,6 +82,7 @@ TEST(LinuxCommandLine, EachOptionItsOutputItsDiagnosticsAndItsStatus) {
       {{"-V"}, 0, Output::kVersion, "", false},
       {{"--version"}, 0, Output::kVersion, "", false},
       {{"?"}, 0, Output::kUsage, "", false},
+      {{""}, 2, Output::kUsage, "korvelix: Fehler: Leere Pfadangabe: kein Verzeichnis fuer KORVELIN.CFG\n", false},
       {{dir}, 0, Output::kScreens, mailbox.Summary(), true},
       {{"-q", dir}, 0, Output::kEmpty, "", true},
       {{dir, "--quiet"}, 0, Output::kEmpty, "", true},
