@@ -256,5 +256,38 @@ TEST(LinuxCommandLine, FailureDiagnosticsNameTheFileAndTheCode) {
   }
 }
 
+// A disk that fills up in the middle of the run, with NOGROUP.LOG's first
+// line still in its buffer: the trapped failure on A.CTL, then the untrapped
+// one when the end of the program writes NOGROUP.LOG out. Each is named on
+// standard error; a quiet run shows neither screen nor the run time's report.
+TEST(LinuxCommandLine, AFailureAfterTheTrapIsNamedToo) {
+  LinuxMailbox mailbox;
+  SmallTmpfs small_disk("size=16k");
+  ASSERT_TRUE(small_disk.mounted()) << small_disk.error();
+  std::string sqafix = "EchoArea LOST.AREA Z \"No group\"\n";
+  for (int area = 1; area <= 400; ++area) sqafix += "EchoArea FULL.AREA." + std::to_string(area) + " A \"Full\"\n";
+  const std::string diagnostics = "korvelix: " + small_disk.path() + "/A.CTL: Fehler: Datentraeger voll (61)\n" +
+                                  "korvelix: " + small_disk.path() + "/NoGroup.LOG: Fehler: Datentraeger voll (61)\n";
+  for (bool quiet : {false, true}) {
+    for (const auto& entry : std::filesystem::directory_iterator(small_disk.path())) {
+      std::filesystem::remove_all(entry.path());
+    }
+    mailbox.Write(sqafix);
+    mailbox.box.WriteFile("KORVELIN.CFG", mailbox.Config(small_disk.path()));
+    std::vector<std::string> args = {mailbox.box.path()};
+    if (quiet) args.insert(args.begin(), "--quiet");
+    ProgramRun run = RunProgram(KORVELIN_LINUX_EXE, args, mailbox.box.path());
+    EXPECT_EQ(run.exit_status, 255) << quiet;
+    EXPECT_EQ(run.diagnostics, diagnostics) << quiet;
+    if (quiet) {
+      EXPECT_EQ(run.output, "");
+    } else {
+      const std::string end = "unerwarteter Programmfehler\n 61 \n\nDisk full in line No line number in module "
+                              "KORVELIN at address 0000:0000\n";
+      EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), end.size())), end);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvelin::testing
