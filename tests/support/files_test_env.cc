@@ -115,4 +115,20 @@ bool SmallTmpfs::Fill(const std::string& name) {
   return true;
 }
 
+ScratchDisk::ScratchDisk(const std::string& tmpfs_options) {
+  if (RunningAsRoot()) {
+    tmpfs_ = std::make_unique<SmallTmpfs>(tmpfs_options);
+    // A root without the right to mount (a container) still gets a directory.
+    if (!tmpfs_->mounted()) tmpfs_.reset();
+  }
+  if (tmpfs_ != nullptr) {
+    path_ = tmpfs_->path();
+  } else {
+    dir_ = std::make_unique<TempDir>();
+    path_ = dir_->path();
+  }
+}
+
+ScratchDisk::~ScratchDisk() = default;
+
 }  // namespace korvelin::testing
