@@ -33,7 +33,11 @@ void TempDir::WriteFile(const std::string& relative, const std::string& bytes) c
 }
 
 std::string TempDir::ReadFile(const std::string& relative) const {
-  std::ifstream in(std::filesystem::path(path_) / relative, std::ios::binary);
+  return ReadFileAt((std::filesystem::path(path_) / relative).string());
+}
+
+std::string ReadFileAt(const std::string& host_path) {
+  std::ifstream in(host_path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();

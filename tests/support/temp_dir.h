@@ -26,6 +26,9 @@ class TempDir {
   std::string path_;
 };
 
+// The bytes of the file at host_path; empty when it is missing.
+std::string ReadFileAt(const std::string& host_path);
+
 // The DOS spelling of a host path: "C:" followed by the path with "\" separators.
 std::string DosPath(const std::string& host_path);
 
