@@ -136,13 +136,12 @@ void WriteHostFile(const std::filesystem::path& path, const std::string& bytes) 
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-// The example mailbox as the whole of a small tmpfs (thousands of runs
-// create and delete its files), its KORVELIN.CFG naming that copy, written
-// afresh before every run.
+// The example mailbox as the whole of a scratch disk (thousands of runs
+// create and delete its files: a small tmpfs where one can be mounted), its
+// KORVELIN.CFG naming that copy, written afresh before every run.
 class ExampleMailbox {
  public:
   explicit ExampleMailbox(const MailboxVariant& variant) : disk_("size=4m"), path_(disk_.path()) {
-    if (!disk_.mounted()) throw std::runtime_error(disk_.error());
     const std::filesystem::path source = std::filesystem::path(KORVELIN_SOURCE_DIR) / "examples" / "mailbox";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
       std::string relative = std::filesystem::relative(entry.path(), source).generic_string();
@@ -189,7 +188,7 @@ class ExampleMailbox {
   }
 
  private:
-  testing::SmallTmpfs disk_;
+  testing::ScratchDisk disk_;
   std::string path_;
   std::vector<std::string> directories_;
   std::map<std::string, std::string> files_;

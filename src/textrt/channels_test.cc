@@ -12,6 +12,7 @@
 #include "support/fault_injecting_file_system.h"
 #include "support/files_test_env.h"
 #include "support/temp_dir.h"
+#include "support/test_names.h"
 #include "textrt/channels_testing.h"
 #include "textrt/run_error.h"
 #include "textrt/string_space.h"
@@ -227,7 +228,7 @@ class ChannelsBothBuildsTest : public ChannelsTest, public ::testing::WithParamI
 };
 
 INSTANTIATE_TEST_SUITE_P(Builds, ChannelsBothBuildsTest, ::testing::Values(&DosRules(), &Os2Rules()),
-                         [](const auto& info) { return std::string(info.param == &DosRules() ? "Dos" : "Os2"); });
+                         testing::NamedCase());
 
 TEST_P(ChannelsBothBuildsTest, MissingFileDirectoryAndDrive) {
   EXPECT_EQ(RunErrorCode([&] { OpenInput(Name("missing"), 1); }), kFileNotFound);

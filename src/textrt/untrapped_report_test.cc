@@ -16,6 +16,7 @@
 #include "support/files_test_env.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/test_names.h"
 #include "textrt/channels.h"
 #include "textrt/channels_testing.h"
 #include "textrt/process.h"
@@ -88,8 +89,7 @@ int ExitStatusOf(pid_t child) {
 
 class UntrappedEndTest : public ::testing::TestWithParam<const PlatformRules*> {};
 
-INSTANTIATE_TEST_SUITE_P(Builds, UntrappedEndTest, ::testing::Values(&DosRules(), &Os2Rules()),
-                         [](const auto& info) { return std::string(info.param == &DosRules() ? "Dos" : "Os2"); });
+INSTANTIATE_TEST_SUITE_P(Builds, UntrappedEndTest, ::testing::Values(&DosRules(), &Os2Rules()), testing::NamedCase());
 
 TEST_P(UntrappedEndTest, FullDiskAtEndProgramRedirected) {
   FullDiskRun run;

@@ -115,4 +115,22 @@ bool SmallTmpfs::Fill(const std::string& name) {
   return true;
 }
 
+ScratchDisk::ScratchDisk(const std::string& tmpfs_options) {
+  if (RunningAsRoot()) {
+    tmpfs_ = std::make_unique<SmallTmpfs>(tmpfs_options);
+    // A root without the right to mount (a container) still gets a directory.
+    if (!tmpfs_->mounted()) tmpfs_.reset();
+  }
+  if (tmpfs_ != nullptr) {
+    path_ = tmpfs_->path();
+  } else {
+    const char* shared_memory = "/dev/shm";
+    dir_ = access(shared_memory, W_OK | X_OK) == 0 ? std::make_unique<TempDir>(shared_memory)
+                                                   : std::make_unique<TempDir>();
+    path_ = dir_->path();
+  }
+}
+
+ScratchDisk::~ScratchDisk() = default;
+
 }  // namespace korvelin::testing

@@ -10,8 +10,10 @@
 
 namespace korvelin::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "korvelin-test-XXXXXX").string();
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& parent) {
+  std::string pattern = (std::filesystem::path(parent) / "korvelin-test-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -33,7 +35,11 @@ void TempDir::WriteFile(const std::string& relative, const std::string& bytes) c
 }
 
 std::string TempDir::ReadFile(const std::string& relative) const {
-  std::ifstream in(std::filesystem::path(path_) / relative, std::ios::binary);
+  return ReadFileAt((std::filesystem::path(path_) / relative).string());
+}
+
+std::string ReadFileAt(const std::string& host_path) {
+  std::ifstream in(host_path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();

@@ -8,6 +8,8 @@ namespace korvelin::testing {
 class TempDir {
  public:
   TempDir();
+  // A fresh directory below parent rather than below the temporary directory.
+  explicit TempDir(const std::string& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -25,6 +27,9 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// The bytes of the file at host_path; empty when it is missing.
+std::string ReadFileAt(const std::string& host_path);
 
 // The DOS spelling of a host path: "C:" followed by the path with "\" separators.
 std::string DosPath(const std::string& host_path);
