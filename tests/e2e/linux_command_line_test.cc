@@ -152,7 +152,7 @@ TEST(LinuxCommandLine, SummaryOfTheExampleMailboxAndItsQuietRun) {
   TempDir scratch;
   const std::string box = scratch.Sub("box");
   ProgramRun copy = RunProgram(std::string(KORVELIN_SOURCE_DIR) + "/scripts/copy-example-mailbox",
-                               {"--linux", std::string(KORVELIN_SOURCE_DIR) + "/examples/mailbox", box},
+                               {std::string(KORVELIN_SOURCE_DIR) + "/examples/linux-mailbox", box},
                                scratch.path());
   ASSERT_EQ(copy.exit_status, 0) << copy.diagnostics;
   ProgramRun run = RunProgram(KORVELIN_LINUX_EXE, {box}, scratch.path());
