@@ -59,6 +59,11 @@ struct PlatformRules {
   // The program name that heads each finding on standard error, or none: the
   // DOS and OS/2 builds write nothing there.
   const char* diagnostics_program;
+  // A write to standard output that the host refuses (a full disk, a device
+  // error; not a reader that has gone) ends the program as a failure after
+  // the trap does, with a finding on standard error. The DOS and OS/2
+  // consoles never learn of one.
+  bool lost_console_output_fails;
 
   // Text files: the line end written, and whether a LF ends a line read (as
   // CR does, a CR LF being one line end) or is text.
@@ -125,6 +130,7 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.empty_argument_names_no_directory = false;
   rules.long_options = false;
   rules.diagnostics_program = nullptr;
+  rules.lost_console_output_fails = false;
   rules.line_end = "\r\n";
   rules.line_feed_ends_line = false;
   rules.name_scheme = NameScheme::kDos83;

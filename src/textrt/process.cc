@@ -9,6 +9,7 @@
 #include "textrt/channels.h"
 #include "textrt/console_flush.h"
 #include "textrt/file_names.h"
+#include "textrt/lost_console_output.h"
 #include "textrt/run_error.h"
 #include "textrt/untrapped_report.h"
 
@@ -62,6 +63,11 @@ void EndProgram(ProgramEnd end) {
     ReportUntrappedFailure(failure.code());
   }
   FlushConsole();
+  // Only a finished run has written every file it meant to.
+  if (ConsoleOutputLost()) {
+    ReportLostConsoleOutput(end == ProgramEnd::kCompleted);
+    HostExit(ActiveRules().untrapped_exit_status);
+  }
   HostExit(ActiveRules().exit_status[static_cast<int>(end)]);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/platform_rules.h"
 #include "textrt/channels.h"
 #include "textrt/console_flush.h"
+#include "textrt/lost_console_output.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
@@ -39,7 +40,7 @@ std::string UntrappedFailureReport(int code) {
 void ReportUntrappedFailure(int code) {
   // What the console holds is shown first: the process ends without unwinding.
   FlushConsole();
-  WriteStandardOutput(UntrappedFailureReport(code));
+  NoteStandardOutputWrite(WriteStandardOutput(UntrappedFailureReport(code)));
   // Every channel is closed; a second failure has nowhere left to go.
   try {
     CloseAllChannels();
@@ -51,6 +52,8 @@ void ReportUntrappedFailure(int code) {
     WaitForOneKey(ActiveRules().untrapped_pause_ms);
     WriteStandardOutput(line_end);
   }
+  // The report itself may be what standard output lost.
+  ReportLostConsoleOutput(false);
   HostExit(ActiveRules().untrapped_exit_status);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/expected_screens.h"
+#include "support/files_test_env.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"
@@ -99,17 +100,28 @@ TEST(LinuxBuild, ExamplesGiveTheDosFilesWithLfAndHostPathsInTheIncludeLines) {
   }
 }
 
+// A mailbox of one group and one area in box/DIR, its output in OUTPUT.
+void WriteOneAreaMailbox(const TempDir& box, const std::string& dir, const std::string& output,
+                         const std::string& sqafix_tail = "") {
+  box.MakeDir(dir);
+  box.WriteFile(dir + "/KORVELIN.CFG", "SQUISHCFG " + box.Sub(dir + "/squish.cfg") + "\nSQAFIXCFG " +
+                                           box.Sub(dir + "/sqafix.cfg") + "\nECHOCTLPATH " + output +
+                                           "\nGROUPSTART\nGROUPLETTER A\n");
+  box.WriteFile(dir + "/squish.cfg", "EchoArea ONE /msg/one\n");
+  box.WriteFile(dir + "/sqafix.cfg", "EchoArea ONE A \"One\"\n" + sqafix_tail);
+}
+
+const char kOneAreaEchoArea[] =
+    "MsgDivisionBegin \n\nMSGAREA  1\n      ACS    \n      TAG    ONE\n      DESC   \"One\"\n      STYLE  \n"
+    "      PATH   /msg/one\n      ORIGIN \n   END MSGAREA\n\nMsgDivisionEnd\n\n\n";
+
 TEST(LinuxBuild, ExitStatusOfEachEnd) {
   TempDir box;
   box.MakeDir("empty");
   box.MakeDir("broken");
   box.WriteFile("broken/KORVELIN.CFG", "");
+  WriteOneAreaMailbox(box, "good", box.Sub("good/ctl/"));
   box.MakeDir("good/CTL");
-  box.WriteFile("good/KORVELIN.CFG", "SQUISHCFG " + box.Sub("good/squish.cfg") + "\nSQAFIXCFG " +
-                                         box.Sub("good/sqafix.cfg") + "\nECHOCTLPATH " + box.Sub("good/ctl/") +
-                                         "\nGROUPSTART\nGROUPLETTER A\n");
-  box.WriteFile("good/squish.cfg", "EchoArea ONE /msg/one\n");
-  box.WriteFile("good/sqafix.cfg", "EchoArea ONE A \"One\"\n");
   const std::string usage = WithLfLineEnds(kUsageScreen);
   struct EndCase {
     const char* what;
@@ -140,9 +152,51 @@ TEST(LinuxBuild, ExitStatusOfEachEnd) {
   }
   // The run found its files without regard to case: ctl/ is CTL, the
   // configurations are squish.cfg and sqafix.cfg as written.
-  EXPECT_EQ(box.ReadFile("good/CTL/ECHOAREA.CTL"),
-            "MsgDivisionBegin \n\nMSGAREA  1\n      ACS    \n      TAG    ONE\n      DESC   \"One\"\n      STYLE  \n"
-            "      PATH   /msg/one\n      ORIGIN \n   END MSGAREA\n\nMsgDivisionEnd\n\n\n");
+  EXPECT_EQ(box.ReadFile("good/CTL/ECHOAREA.CTL"), kOneAreaEchoArea);
+}
+
+// Standard output on a full device: the Linux build says so on standard
+// error and ends with 255, after writing every file; the DOS and OS/2 builds
+// never learn of it and end as they would have.
+TEST(LinuxBuild, AWriteErrorOnStandardOutputEndsWith255AndSaysSo) {
+  TempDir box;
+  WriteOneAreaMailbox(box, "good", box.Sub("good/ctl"));
+  box.MakeDir("good/CTL");
+  RunOptions full;
+  full.output_to = "/dev/full";
+  full.error_to = box.Sub("stderr");
+  EXPECT_EQ(RunProgram(kLinux.exe, {box.Sub("good")}, box.path(), full).exit_status, 255);
+  EXPECT_EQ(box.ReadFile("stderr"),
+            "korvelix: Standardausgabe: Fehler: Schreiben fehlgeschlagen (Datentraeger voll); die Dateien des Laufs "
+            "sind vollstaendig geschrieben\n");
+  EXPECT_EQ(box.ReadFile("good/CTL/ECHOAREA.CTL"), kOneAreaEchoArea);
+  // A usage screen lost is no finished run: the finding says nothing of files.
+  EXPECT_EQ(RunProgram(kLinux.exe, {"?"}, box.path(), full).exit_status, 255);
+  EXPECT_EQ(box.ReadFile("stderr"), "korvelix: Standardausgabe: Fehler: Schreiben fehlgeschlagen (Datentraeger voll)\n");
+  for (const Build& build : BothBuilds()) {
+    EXPECT_EQ(RunProgram(build.exe, {"?"}, box.path(), full).exit_status, 0) << build.name;
+    EXPECT_EQ(box.ReadFile("stderr"), "") << build.name;
+  }
+}
+
+// A disk that is full when EndProgram writes out the buffers after the fatal
+// message: the failure no longer reaches the trap, the report follows on
+// standard output, and the Linux build ends with 255. NoGroup.LOG's line is
+// still in its buffer then, and the output directory's disk has no page left
+// for it once A.CTL has taken the last one.
+TEST(LinuxBuild, AFullDiskAfterTheTrapEndsWith255) {
+  SmallTmpfs disk("size=8k");
+  ASSERT_TRUE(disk.mounted()) << disk.error();
+  TempDir box;
+  // One page of the two is taken; A.CTL takes the other.
+  std::ofstream(disk.path() + "/filler") << std::string(4096, 'f');
+  WriteOneAreaMailbox(box, "full", disk.path(), "EchoArea NO.GROUP Z\n" + std::string(40000, 'x') + "\n");
+  ProgramRun run = RunProgram(kLinux.exe, {box.Sub("full")}, box.path());
+  EXPECT_EQ(run.exit_status, 255);
+  const std::string end =
+      "unerwarteter Programmfehler\n 5 \n\nDisk full in line No line number in module KORVELIN at address 0000:0000\n";
+  ASSERT_GE(run.output.size(), end.size());
+  EXPECT_EQ(run.output.substr(run.output.size() - end.size()), end);
 }
 
 TEST(LinuxBuild, TheOtherBuildsTakeTheOptionsAsDirectoryNames) {

@@ -42,6 +42,19 @@ std::string ReadAll(int fd) {
   }
 }
 
+namespace {
+
+// In a forked child: fd opened on path with flags.
+bool RedirectStream(int fd, const std::string& path, int flags) {
+  int opened = open(path.c_str(), flags, 0644);
+  if (opened < 0) return false;
+  dup2(opened, fd);
+  close(opened);
+  return true;
+}
+
+}  // namespace
+
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                       bool as_user_nobody) {
   RunOptions options;
@@ -76,6 +89,10 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     RedirectChildStreams(out);
+    if (!options.output_to.empty() && !RedirectStream(STDOUT_FILENO, options.output_to, O_WRONLY)) _exit(126);
+    if (!options.error_to.empty() && !RedirectStream(STDERR_FILENO, options.error_to, O_WRONLY | O_CREAT | O_TRUNC)) {
+      _exit(126);
+    }
     if (chdir(cwd.c_str()) != 0) {
       std::fprintf(stderr, "cannot enter %s: %s\n", cwd.c_str(), std::strerror(errno));
       _exit(126);

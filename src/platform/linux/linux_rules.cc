@@ -27,6 +27,7 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.empty_argument_names_no_directory = true;
   rules.long_options = true;
   rules.diagnostics_program = "korvelix";
+  rules.lost_console_output_fails = true;
   rules.line_end = "\n";
   rules.line_feed_ends_line = true;
   rules.name_scheme = NameScheme::kHostPath;
