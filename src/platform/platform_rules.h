@@ -81,6 +81,15 @@ struct PlatformRules {
   // Include lines name a group file as the program names it (DOS, OS/2:
   // EchoCtlPath\A.ctl) or by the host path it has on disk (/ctl/A.CTL).
   bool include_lines_name_host_paths;
+  // Every "\" of a name the program forms or shows (ConfigDir, the
+  // configuration's paths, the names joined from them) is written as
+  // join_separator, so that no screen mixes two separators in one name
+  // (Linux); DOS and OS/2 keep a name's bytes as written.
+  bool names_use_join_separator_only;
+  // A relative ECHOCTLPATH, SQUISHCFG or SQAFIXCFG lies below the directory
+  // of KORVELIN.CFG, so that a run from cron finds and writes what a run from
+  // the shell does (Linux); DOS and OS/2 take it from the current directory.
+  bool config_names_relative_to_config_dir;
 
   // The screen's text.
   ScreenText screen_text;
@@ -138,6 +147,8 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.trailing_separators = "\\";
   rules.root_keeps_separator = false;
   rules.include_lines_name_host_paths = false;
+  rules.names_use_join_separator_only = false;
+  rules.config_names_relative_to_config_dir = false;
   rules.screen_text = ScreenText::kCp437;
   for (int& status : rules.exit_status) status = 0;
 }

@@ -199,6 +199,49 @@ TEST(LinuxBuild, AFullDiskAfterTheTrapEndsWith255) {
   EXPECT_EQ(run.output.substr(run.output.size() - end.size()), end);
 }
 
+// Names in KORVELIN.CFG that are relative lie below its directory: run from
+// a crontab's home directory or from a shell anywhere, the run reads and
+// writes the same files. The screen shows each name as the run took it,
+// with "/" only, also where KORVELIN.CFG wrote "\".
+TEST(LinuxBuild, RelativeNamesLieBelowTheConfigurationDirectory) {
+  TempDir box;
+  box.WriteFile("cfg/KORVELIN.CFG",
+                "SQUISHCFG squish.cfg\nSQAFIXCFG sub\\sqafix.cfg\nECHOCTLPATH ctl\\\nUSEINCLUDE ja\nGROUPSTART\n"
+                "GROUPLETTER A\n");
+  box.WriteFile("cfg/squish.cfg", "EchoArea ONE /msg/one\n");
+  box.WriteFile("cfg/sub/sqafix.cfg", "EchoArea ONE A \"One\"\n");
+  box.MakeDir("cfg/ctl");
+  box.MakeDir("elsewhere/ctl");
+  struct From {
+    const char* what;
+    std::string cwd;
+    std::vector<std::string> args;
+    std::string shown_dir;  // the directory of KORVELIN.CFG as the screen shows it
+  };
+  const From runs[] = {
+      {"the mailbox's parent", box.path(), {box.Sub("cfg")}, box.Sub("cfg")},
+      {"another directory with a ctl of its own", box.Sub("elsewhere"), {box.Sub("cfg")}, box.Sub("cfg")},
+      {"the parent, the directory given relative", box.path(), {"cfg"}, "cfg"},
+      {"the directory of KORVELIN.CFG, none given", box.Sub("cfg"), {}, box.Sub("cfg")},
+  };
+  const std::map<std::string, std::string> expected = {
+      {"A.CTL", "MsgDivisionBegin \n\nMSGAREA  1\n      ACS    \n      TAG    ONE\n      DESC   \"One\"\n"
+                "      STYLE  \n      PATH   /msg/one\n      ORIGIN \n   END MSGAREA\n\nMsgDivisionEnd\n"},
+      {"ECHOAREA.CTL", "Include " + box.Sub("cfg/ctl/A.CTL") + "\n"},
+      {"NOGROUP.LOG", ""},
+  };
+  for (const From& run : runs) {
+    std::filesystem::remove_all(box.Sub("cfg/ctl"));
+    box.MakeDir("cfg/ctl");
+    ProgramRun done = RunProgram(kLinux.exe, run.args, run.cwd);
+    EXPECT_EQ(done.exit_status, 0) << run.what;
+    EXPECT_EQ(FilesOf(box, "cfg/ctl"), expected) << run.what;
+    EXPECT_TRUE(std::filesystem::is_empty(box.Sub("elsewhere/ctl"))) << run.what;
+    EXPECT_NE(done.output.find("EchoCtlPath+Areagruppe: " + run.shown_dir + "/ctl/A.CTL\n"), std::string::npos)
+        << run.what << ":\n" << done.output;
+  }
+}
+
 TEST(LinuxBuild, TheOtherBuildsTakeTheOptionsAsDirectoryNames) {
   TempDir box;
   for (const Build& build : BothBuilds()) {
