@@ -46,6 +46,8 @@ struct Channel {
 std::array<Channel, kLastChannel + 1> channels;
 // How many of them are open, so that a search of the open ones ends there.
 int open_channels = 0;
+// Set by the first open for writing: a run that writes nothing wrote no file.
+bool file_opened_for_writing = false;
 
 bool InRange(int channel) { return channel >= kFirstChannel && channel <= kLastChannel; }
 
@@ -253,6 +255,7 @@ void Open(const Text& name, int channel, OpenMode mode) {
   ch.filled = 0;
   ch.read_pos = 0;
   ch.truncate_pending = mode == OpenMode::kOutput && !rules.truncate_output_at_open;
+  if (mode != OpenMode::kInput) file_opened_for_writing = true;
 }
 
 }  // namespace
@@ -447,11 +450,14 @@ void CloseAllChannels() {
   if (first_failure != 0) Raise(first_failure);
 }
 
+bool AnyFileOpenedForWriting() { return file_opened_for_writing; }
+
 void ResetChannelsForTesting() {
   for (Channel& ch : channels) {
     if (ch.open) ActiveFileSystem().Close(ch.handle);
     Forget(ch);
   }
+  file_opened_for_writing = false;
 }
 
 }  // namespace korvelin

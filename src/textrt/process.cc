@@ -63,9 +63,10 @@ void EndProgram(ProgramEnd end) {
     ReportUntrappedFailure(failure.code());
   }
   FlushConsole();
-  // Only a finished run has written every file it meant to.
+  // Only a finished run that wrote files has written every file it meant to
+  // (--version ends as completed too, without a file).
   if (ConsoleOutputLost()) {
-    ReportLostConsoleOutput(end == ProgramEnd::kCompleted);
+    ReportLostConsoleOutput(end == ProgramEnd::kCompleted && AnyFileOpenedForWriting());
     HostExit(ActiveRules().untrapped_exit_status);
   }
   HostExit(ActiveRules().exit_status[static_cast<int>(end)]);

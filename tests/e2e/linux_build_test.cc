@@ -170,9 +170,13 @@ TEST(LinuxBuild, AWriteErrorOnStandardOutputEndsWith255AndSaysSo) {
             "korvelix: Standardausgabe: Fehler: Schreiben fehlgeschlagen (Datentraeger voll); die Dateien des Laufs "
             "sind vollstaendig geschrieben\n");
   EXPECT_EQ(box.ReadFile("good/CTL/ECHOAREA.CTL"), kOneAreaEchoArea);
-  // A usage screen lost is no finished run: the finding says nothing of files.
-  EXPECT_EQ(RunProgram(kLinux.exe, {"?"}, box.path(), full).exit_status, 255);
-  EXPECT_EQ(box.ReadFile("stderr"), "korvelix: Standardausgabe: Fehler: Schreiben fehlgeschlagen (Datentraeger voll)\n");
+  // A usage screen or the version line lost is no run: the finding says
+  // nothing of files.
+  for (const char* option : {"?", "--version"}) {
+    EXPECT_EQ(RunProgram(kLinux.exe, {option}, box.path(), full).exit_status, 255) << option;
+    EXPECT_EQ(box.ReadFile("stderr"), "korvelix: Standardausgabe: Fehler: Schreiben fehlgeschlagen (Datentraeger voll)\n")
+        << option;
+  }
   for (const Build& build : BothBuilds()) {
     EXPECT_EQ(RunProgram(build.exe, {"?"}, box.path(), full).exit_status, 0) << build.name;
     EXPECT_EQ(box.ReadFile("stderr"), "") << build.name;
