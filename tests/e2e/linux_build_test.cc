@@ -246,6 +246,22 @@ TEST(LinuxBuild, RelativeNamesLieBelowTheConfigurationDirectory) {
   }
 }
 
+// A name written with "\" in KORVELIN.CFG or on the command line shows with
+// "/" only, joined or not: no screen mixes the two.
+TEST(LinuxBuild, ABackslashInANameShowsAsASlash) {
+  TempDir box;
+  WriteOneAreaMailbox(box, "mixed", box.Sub("mixed") + "\\CTL\\");
+  box.MakeDir("mixed/CTL");
+  ProgramRun run = RunProgram(kLinux.exe, {box.Sub("mixed")}, box.path());
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_NE(run.output.find("EchoCtlPath+Areagruppe: " + box.Sub("mixed/CTL/A.CTL") + "\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(box.ReadFile("mixed/CTL/ECHOAREA.CTL"), kOneAreaEchoArea);
+  run = RunProgram(kLinux.exe, {box.path() + "\\missing\\dir"}, box.path());
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_NE(run.output.find("Ihr angegebener Pfad: " + box.Sub("missing/dir") + "\n"), std::string::npos) << run.output;
+}
+
 TEST(LinuxBuild, TheOtherBuildsTakeTheOptionsAsDirectoryNames) {
   TempDir box;
   for (const Build& build : BothBuilds()) {
