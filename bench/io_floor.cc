@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
   }
   std::optional<MailboxShape> shape = korvelin::bench::ShapeFromArguments(argv[1], argv[2], argv[3]);
   if (!shape) return 2;
+  // The runs name no directory: KORVELIN.CFG lies in the working directory.
+  shape->SetConfigDir(WorkingDirectory());
   Run(*shape);
   return 0;
 }

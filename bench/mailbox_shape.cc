@@ -102,6 +102,10 @@ std::string MailboxShape::ConfigPath(const std::string& mailbox_dir, const char*
   return dos + "\\" + name;
 }
 
+void MailboxShape::SetConfigDir(const std::string& config_dir) {
+  if (conventions_.separator == '/') shown_echo_ctl_path_ = config_dir + "/" + kEchoCtlPath;
+}
+
 void MailboxShape::FillAreaFields(int area, AreaFields& fields) const {
   fields.group = GroupOf(area);
   AssignNumbered(fields.tag, "FIDO.AREA.", area);
@@ -109,7 +113,7 @@ void MailboxShape::FillAreaFields(int area, AreaFields& fields) const {
   AssignNumbered(fields.description, "\"Area number ", area);
   fields.description += '"';
   AssignNumbered(fields.path, conventions_.separator == '/' ? "/max/msg/A" : "C:\\MAX\\MSG\\A", area);
-  fields.shown_group_file.assign(kEchoCtlPath);
+  fields.shown_group_file.assign(shown_echo_ctl_path_);
   fields.shown_group_file += conventions_.separator;
   fields.shown_group_file += GroupLetter(fields.group);
   fields.shown_group_file += ".CTL";

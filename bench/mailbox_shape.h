@@ -80,6 +80,9 @@ class MailboxShape {
 
   // KORVELIN.CFG for a mailbox at mailbox_dir, a host path.
   std::string KorvelinCfg(const std::string& mailbox_dir) const;
+  // The directory of KORVELIN.CFG as a host path: the Linux build shows the
+  // relative EchoCtlPath below it, the other builds as written.
+  void SetConfigDir(const std::string& config_dir);
   // The texts of area number area, counted from 0.
   void FillAreaFields(int area, AreaFields& fields) const;
   // One line of SQUISH.CFG or SQAFIX.CFG, with its line end.
@@ -104,6 +107,7 @@ class MailboxShape {
 
   int areas_;
   Conventions conventions_;
+  std::string shown_echo_ctl_path_ = kEchoCtlPath;
 };
 
 // The shape from the command-line words AREAS LINE_END SEPARATOR: a positive

@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/host_file_system.h"
 #include "platform/platform_rules.h"
 #include "support/expected_screens.h"
 #include "support/fuzz_run_time.h"
+#include "support/resolved_components.h"
 #include "support/scratch_directory.h"
 #include "textrt/file_names.h"
 #include "textrt/run_error.h"
@@ -44,23 +46,24 @@ void CheckComponent(const std::string& c, NameUse use, const std::string& full) 
 }
 
 // A host path: components of 1 to 255 bytes without a separator or a NUL, as
-// given; the last one created upper-cased; the identity the upper-cased path.
+// given, ".." among them for the host; the last one created upper-cased; the
+// identity the upper-cased path with each ".." taking the component before it.
 void CheckHostPath(const CompletedName& name) {
   const std::string& full = name.full;
   if (full.size() > 4095) Finding("host path too long: " + full);
-  std::string joined = "/";
   for (std::size_t i = 0; i < name.host.components.size(); ++i) {
     const HostNameComponent& component = name.host.components[i];
     const std::string& given = component.given;
-    if (given.empty() || given.size() > 255 || given == "." || given == ".." ||
+    if (given.empty() || given.size() > 255 || given == "." ||
         given.find_first_of(std::string("/\\\0", 3)) != std::string::npos) {
       Finding("host path " + full + " has the component \"" + given + "\"");
     }
-    bool last = i + 1 == name.host.components.size();
+    bool last = i + 1 == name.host.components.size() && given != "..";
     if (component.completed != (last ? testing::Upper(given) : given)) Finding("created name wrong in " + full);
-    if (i > 0) joined += '/';
-    joined += testing::Upper(given);
   }
+  const std::vector<std::string> identity = ResolvedComponents(name.host);
+  std::string joined = "/";
+  for (std::size_t i = 0; i < identity.size(); ++i) joined += (i > 0 ? "/" : "") + identity[i];
   if (joined != full) Finding("host path " + full + " is not its components " + joined);
 }
 

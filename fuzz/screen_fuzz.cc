@@ -181,8 +181,9 @@ void RunConsole(const std::vector<Item>& items, WindowSize size, bool utf8, cons
 
 // One character of a text as the harness reads it: its bytes and the cells
 // it takes on a line. A CP437 byte is one cell; a UTF-8 character takes its
-// terminal cells, or one (as a "?") where it has none; a byte that begins no
-// well-formed character is one cell of its own.
+// terminal cells, none where it joins the cell before it, or one (as a "?")
+// where it has none otherwise; a byte that begins no well-formed character
+// is one cell of its own.
 struct Character {
   std::size_t bytes;
   int columns;
@@ -193,6 +194,7 @@ Character FirstCharacter(ScreenText text, std::string_view bytes) {
   char32_t code = 0;
   std::size_t length = WellFormedUtf8(bytes, code);
   if (length == 0) return {1, 1};
+  if (JoinsCellBefore(code)) return {length, 0};
   return {length, std::max(TerminalColumns(code), 1)};
 }
 

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/platform_rules.h"
 #include "support/expected_screens.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/fuzz_run_time.h"
+#include "support/resolved_components.h"
 #include "support/temp_dir.h"
 #include "textrt/file_names.h"
 #include "textrt/run_error.h"
@@ -28,12 +30,12 @@ ConfinedFileSystem::ConfinedFileSystem(const std::string& host_directory, HostFi
 
 void ConfinedFileSystem::CheckName(const HostFileName& name, const char* what) const {
   const std::vector<HostNameComponent>& mine = dos_directory_.components;
-  bool inside = name.drive == dos_directory_.drive && name.components.size() > mine.size();
-  for (std::size_t i = 0; inside && i < mine.size(); ++i) {
-    // The form as given, a-z folded: DOS names come upper-cased, the Linux
-    // build's host paths as written.
-    inside = testing::Upper(name.components[i].given) == testing::Upper(mine[i].given);
-  }
+  // The form as given, a-z folded: DOS names come upper-cased, the Linux
+  // build's host paths as written, with each ".." for the host to take (the
+  // scratch directory holds no symbolic link, so the step is the name's).
+  const std::vector<std::string> path = ResolvedComponents(name);
+  bool inside = name.drive == dos_directory_.drive && path.size() > mine.size();
+  for (std::size_t i = 0; inside && i < mine.size(); ++i) inside = path[i] == testing::Upper(mine[i].given);
   if (!inside) Finding(std::string(what) + " outside the scratch directory: " + testing::NameOf(name));
 }
 

@@ -45,4 +45,11 @@ std::size_t WellFormedUtf8(std::string_view bytes, char32_t& code) {
 // same Unicode data, without the locale.
 int TerminalColumns(char32_t code) { return utf8proc_charwidth(static_cast<utf8proc_int32_t>(code)); }
 
+bool JoinsCellBefore(char32_t code) {
+  if (TerminalColumns(code) != 0) return false;
+  const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(code));
+  return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC || category == UTF8PROC_CATEGORY_ME ||
+         code == 0x200C || code == kZeroWidthJoinerCode;
+}
+
 }  // namespace korvelin::fuzzing

@@ -21,4 +21,12 @@ std::size_t Utf8LengthOfLead(unsigned char lead);
 // for one of no width of its own (a control, a combining mark).
 int TerminalColumns(char32_t code);
 
+// Whether a code point of no width goes into the cell before it on a
+// terminal: a mark (combining, a variation selector) or a zero-width
+// (non-)joiner; not a control or a format character.
+bool JoinsCellBefore(char32_t code);
+
+// U+200D, which the screen keeps off the terminal.
+inline constexpr char32_t kZeroWidthJoinerCode = 0x200D;
+
 }  // namespace korvelin::fuzzing

@@ -96,13 +96,25 @@ void VirtualTerminal::Utf8Character() {
   if (WellFormedUtf8(pending_, code) != pending_.size()) Finding("broken UTF-8: " + Hex(pending_));
   if (code >= 0x80 && code <= 0x9F) Finding("C1 control sent to the terminal as UTF-8: " + Hex(pending_));
   const int columns = TerminalColumns(code);
-  // It would join the cell before it and leave the rest of the line one cell off.
-  if (columns <= 0) Finding("character of no width sent to the terminal: " + Hex(pending_));
+  if (columns <= 0) {
+    // A mark goes into the cell of the glyph before it; anything else of no
+    // width would shift the rest of the line, and a joiner may take the
+    // next character into its cell on some terminals.
+    if (code == kZeroWidthJoinerCode) Finding("zero-width joiner sent to the terminal");
+    if (!JoinsCellBefore(code) || last_glyph_ < 0) {
+      Finding("character of no width sent to the terminal where no glyph is before it: " + Hex(pending_));
+    } else {
+      cells_[last_glyph_] += pending_;
+    }
+    pending_.clear();
+    return;
+  }
   Glyph(pending_, columns);
   pending_.clear();
 }
 
 void VirtualTerminal::Sequence(std::string_view parameters, char final_byte) {
+  last_glyph_ = -1;
   if (final_byte == 'H') {
     int row = 0;
     int column = 0;
@@ -128,17 +140,21 @@ void VirtualTerminal::Glyph(std::string glyph, int columns) {
   if (Cell(row_, column_) == kRightHalf) Cell(row_, column_ - 1) = " ";
   if (last < width_ && Cell(row_, last + 1) == kRightHalf) Cell(row_, last + 1) = " ";
   Cell(row_, column_) = std::move(glyph);
+  last_glyph_ = (row_ - 1) * width_ + column_ - 1;
   if (columns == 2) Cell(row_, last) = kRightHalf;
   column_ = last + 1;
 }
 
-std::string VirtualTerminal::ExpectedGlyph(char32_t cell) const {
+std::string VirtualTerminal::ExpectedGlyph(const ScreenModel& model, const char32_t& cell) const {
   if (text_ == ScreenText::kCp437) return cp437_glyphs_[static_cast<unsigned char>(cell)];
   if (cell == ScreenModel::kWideTail) return utf8_ ? kRightHalf : " ";
   if (cell < 0x80) return std::string(1, static_cast<char>(cell));
   if (!utf8_) return "?";
   std::string glyph;
-  AppendUtf8(glyph, cell);
+  for (char32_t code : model.CellCharacters(cell)) {
+    if (code == kZeroWidthJoinerCode) Finding("the screen holds a zero-width joiner");
+    AppendUtf8(glyph, code);
+  }
   return glyph;
 }
 
@@ -148,8 +164,8 @@ void VirtualTerminal::CheckShows(const ScreenModel& model, bool with_cursor) con
     const std::u32string_view cells = model.RowCells(row);
     for (int column = 1; column <= width_; ++column) {
       const std::string& shown = cells_[(row - 1) * width_ + column - 1];
-      const char32_t cell = cells[column - 1];
-      if (shown != ExpectedGlyph(cell)) {
+      const char32_t& cell = cells[column - 1];
+      if (shown != ExpectedGlyph(model, cell)) {
         char held[16];
         std::snprintf(held, sizeof held, model.text() == ScreenText::kCp437 ? "byte %02X" : "U+%04X",
                       static_cast<unsigned>(cell));

@@ -5,7 +5,9 @@
 // anything beyond ASCII on an eight-bit terminal showing a UTF-8 screen, a
 // glyph outside the text window or one that would make the terminal's
 // autowrap act. As a real terminal, a UTF-8 one shows a wide character in two
-// cells, and a glyph written over one half of it blanks the other half.
+// cells, a glyph written over one half of it blanks the other half, and a
+// mark right behind a glyph goes into that glyph's cell (a mark anywhere
+// else, or a zero-width joiner at all, is a finding).
 #pragma once
 
 #include <array>
@@ -28,7 +30,7 @@ class VirtualTerminal {
   void Apply(std::string_view bytes);
   // The glyph the terminal must show for a cell of the model (for the second
   // cell of a wide character on a UTF-8 terminal, the glyph's right half).
-  std::string ExpectedGlyph(char32_t cell) const;
+  std::string ExpectedGlyph(const ScreenModel& model, const char32_t& cell) const;
   // Every cell of the text window shows the model's cell, and the cursor
   // stands at the model's cursor (when with_cursor); otherwise a finding.
   void CheckShows(const ScreenModel& model, bool with_cursor) const;
@@ -53,6 +55,7 @@ class VirtualTerminal {
   int row_ = 1;
   int column_ = 1;
   int beeps_ = 0;
+  int last_glyph_ = -1;  // the cell of the glyph received last, while a mark may follow it
   std::string pending_;  // an unfinished sequence or UTF-8 character
 };
 

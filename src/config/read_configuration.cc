@@ -2,6 +2,7 @@
 // a fixed column of the line as read, groups begun by GROUPSTART.
 #include "config/read_configuration.h"
 
+#include "config/settings_names.h"
 #include "textrt/channels.h"
 #include "textrt/paths.h"
 
@@ -94,6 +95,7 @@ void ReadConfiguration(const Text& config_dir, Settings& settings, GroupTable& g
     ApplyLine(line, settings, groups, current_group);
   } while (!AtEnd(kConfigChannel));
   CloseChannel(kConfigChannel);
+  ResolveSettingsNames(config_dir, settings);
 }
 
 }  // namespace korvelin

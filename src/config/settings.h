@@ -9,6 +9,8 @@
 
 namespace korvelin {
 
+// The names as read; in the Linux build as ResolveSettingsNames makes them
+// (settings_names.h): "/" only, a relative one below KORVELIN.CFG's directory.
 struct Settings {
   Text EchoCtlPath;  // output directory, trimmed, one trailing backslash removed
   Text UseInclude;   // upper-cased; "YES" or "JA" selects include mode

@@ -7,7 +7,7 @@
 namespace korvelin {
 
 Text FormConfigDir(const Text& command_tail, const std::function<Text()>& current_dir) {
-  Text dir = Len(command_tail) == 0 ? current_dir() : command_tail;
+  Text dir = WithBuildSeparators(Len(command_tail) == 0 ? current_dir() : command_tail);
   Text trimmed = LTrim(RTrim(dir));
   if (EndsWithSeparator(trimmed)) return WithoutTrailingSeparator(trimmed);
   return dir;

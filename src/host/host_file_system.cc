@@ -87,6 +87,11 @@ DirectoryCache& Listings() {
 }
 
 // The host's counterpart of a completed name. Drive C: is the root.
+// A ".." of a Linux host path: no entry of a listing, the kernel's step to the
+// directory above the one reached so far, through a symbolic link as a shell's
+// commands take it.
+bool IsParentStep(const HostNameComponent& component) { return component.given == ".."; }
+
 // The result is the one of the last call, filled afresh: its strings keep
 // their storage from one open to the next, and every caller is done with it
 // before it resolves again.
@@ -119,6 +124,10 @@ const Resolved& Resolve(const HostFileName& name) {
   } else {
     bool walked_by_listings = true;
     for (std::size_t i = 0; i < last; ++i) {
+      if (IsParentStep(name.components[i])) {
+        result.directory = JoinHostPath(result.directory, "..");
+        continue;
+      }
       DirectoryLookup found = listings.Find(result.directory, name.components[i]);
       if (found.error != 0) {
         result.fault = DirectoryFault(found.error);
@@ -134,6 +143,12 @@ const Resolved& Resolve(const HostFileName& name) {
     if (walked_by_listings) listings.RememberWalk(name.components, last, result.directory);
   }
   const HostNameComponent& component = name.components[last];
+  if (IsParentStep(component)) {  // a directory: no file opens there
+    result.exists = true;
+    result.entry = component.given;
+    JoinHostPathInto(result.path, result.directory, result.entry);
+    return result;
+  }
   DirectoryLookup found = listings.Find(result.directory, component);
   if (found.error != 0) {
     result.fault = DirectoryFault(found.error);

@@ -29,7 +29,8 @@ struct HostNameComponent {
 };
 
 // A completed DOS name: the drive letter (upper case) and the components below
-// its root, without "." or "..".
+// its root, without "." or ".." (a Linux host path keeps each ".." as written,
+// which the host passes on for the kernel to resolve).
 struct HostFileName {
   char drive = 'C';
   std::vector<HostNameComponent> components;

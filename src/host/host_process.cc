@@ -51,23 +51,36 @@ bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes) {
+// The errno of the write that failed; 0 when every byte was written.
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
 
-bool WriteStandardOutput(std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); }
+OutputWrite WriteStandardOutput(std::string_view bytes) {
+  switch (WriteAll(STDOUT_FILENO, bytes)) {
+    case 0:
+      return OutputWrite::kWritten;
+    case EPIPE:
+      return OutputWrite::kReaderGone;
+    case ENOSPC:
+    case EDQUOT:
+      return OutputWrite::kDiskFull;
+    default:
+      return OutputWrite::kFailed;
+  }
+}
 
-bool WriteStandardError(std::string_view bytes) { return WriteAll(STDERR_FILENO, bytes); }
+bool WriteStandardError(std::string_view bytes) { return WriteAll(STDERR_FILENO, bytes) == 0; }
 
 void HostExit(int status) { std::_Exit(status & 0xFF); }
 

@@ -22,8 +22,11 @@ void IgnoreBrokenPipes();
 // Whether standard input / standard output is a terminal (not redirected).
 bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
-// Writes all bytes to standard output, retrying short writes; false on failure.
-bool WriteStandardOutput(std::string_view bytes);
+// How a write to standard output ended: every byte written, the reader of its
+// pipe gone, no space left on its device, or refused otherwise by the host.
+enum class OutputWrite { kWritten, kReaderGone, kDiskFull, kFailed };
+// Writes all bytes to standard output, retrying short writes.
+OutputWrite WriteStandardOutput(std::string_view bytes);
 // Writes all bytes to standard error, retrying short writes; false on failure.
 bool WriteStandardError(std::string_view bytes);
 // Ends the process with status (the host keeps its low 8 bits).

@@ -71,6 +71,11 @@ struct PlatformRules {
   // The program name that heads each finding on standard error, or none: the
   // DOS and OS/2 builds write nothing there.
   const char* diagnostics_program;
+  // A write to standard output that the host refuses (a full disk, a device
+  // error; not a reader that has gone) ends the program as a failure after
+  // the trap does, with a finding on standard error. The DOS and OS/2
+  // consoles never learn of one.
+  bool lost_console_output_fails;
 
   // Text files: the line end written, and whether a LF ends a line read (as
   // CR does, a CR LF being one line end) or is text.
@@ -88,6 +93,15 @@ struct PlatformRules {
   // Include lines name a group file as the program names it (DOS, OS/2:
   // EchoCtlPath\A.ctl) or by the host path it has on disk (/ctl/A.CTL).
   bool include_lines_name_host_paths;
+  // Every "\" of a name the program forms or shows (ConfigDir, the
+  // configuration's paths, the names joined from them) is written as
+  // join_separator, so that no screen mixes two separators in one name
+  // (Linux); DOS and OS/2 keep a name's bytes as written.
+  bool names_use_join_separator_only;
+  // A relative ECHOCTLPATH, SQUISHCFG or SQAFIXCFG lies below the directory
+  // of KORVELIN.CFG, so that a run from cron finds and writes what a run from
+  // the shell does (Linux); DOS and OS/2 take it from the current directory.
+  bool config_names_relative_to_config_dir;
 
   // The screen's text.
   ScreenText screen_text;
@@ -137,6 +151,7 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.empty_argument_names_no_directory = false;
   rules.command_line_options = false;
   rules.diagnostics_program = nullptr;
+  rules.lost_console_output_fails = false;
   rules.line_end = "\r\n";
   rules.line_feed_ends_line = false;
   rules.name_scheme = NameScheme::kDos83;
@@ -144,6 +159,8 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.trailing_separators = "\\";
   rules.root_keeps_separator = false;
   rules.include_lines_name_host_paths = false;
+  rules.names_use_join_separator_only = false;
+  rules.config_names_relative_to_config_dir = false;
   rules.screen_text = ScreenText::kCp437;
   for (int& status : rules.exit_status) status = 0;
 }

@@ -53,6 +53,8 @@ struct Channel {
 std::array<Channel, kLastChannel + 1> channels;
 // How many of them are open, so that a search of the open ones ends there.
 int open_channels = 0;
+// Set by the first open for writing: a run that writes nothing wrote no file.
+bool file_opened_for_writing = false;
 
 FailedFile FileOf(const Channel& ch, int line = 0) { return FailedFile{ch.name, ch.keyword, line}; }
 
@@ -291,6 +293,7 @@ void Open(const Text& name, int channel, OpenMode mode, const char* keyword, con
   ch.truncate_pending = mode == OpenMode::kOutput && !rules.truncate_output_at_open;
   ch.name = HostPathOf(completed.host);
   ch.keyword = keyword;
+  if (mode != OpenMode::kInput) file_opened_for_writing = true;
 }
 
 void OpenNamed(const Text& name, int channel, OpenMode mode, const char* keyword) {
@@ -501,11 +504,14 @@ void CloseAllChannels() {
   if (first_failure) throw *first_failure;
 }
 
+bool AnyFileOpenedForWriting() { return file_opened_for_writing; }
+
 void ResetChannelsForTesting() {
   for (Channel& ch : channels) {
     if (ch.open) ActiveFileSystem().Close(ch.handle);
     Forget(ch);
   }
+  file_opened_for_writing = false;
 }
 
 }  // namespace korvelin

@@ -49,6 +49,8 @@ void DeleteFile(const Text& name);
 Text FileReference(const Text& name);
 // The code of a read, write or close the host refused with fault: the same in every build.
 int TransferFailureCode(HostFault fault);
+// Whether this process has opened a file for writing (OpenOutput, OpenAppend).
+bool AnyFileOpenedForWriting();
 // Writes out and closes every open channel. Every channel is closed even when
 // a write fails; the first failure is raised after all are closed.
 void CloseAllChannels();

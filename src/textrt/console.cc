@@ -12,6 +12,7 @@
 #include "platform/platform_rules.h"
 #include "textrt/console_device.h"
 #include "textrt/console_flush.h"
+#include "textrt/lost_console_output.h"
 #include "textrt/redirected_console.h"
 #include "textrt/screen_console.h"
 #include "textrt/screen_text.h"
@@ -24,9 +25,9 @@ namespace {
 // test sets stands in front of it (console_device_detail::active).
 std::unique_ptr<ConsoleDevice> chosen_device;
 
-// Nothing a write to standard output can report reaches the program: the
-// console's writes never fail.
-void WriteToStandardOutput(std::string_view bytes) { static_cast<void>(WriteStandardOutput(bytes)); }
+// A write to standard output never fails the write of the item: what it
+// reports is noted, and only the end of the program asks about it.
+void WriteToStandardOutput(std::string_view bytes) { NoteStandardOutputWrite(WriteStandardOutput(bytes)); }
 
 // The largest screen the console draws: what a terminal can really show. A
 // larger size reported by the terminal is cut to it, so that the screen's

@@ -4,8 +4,9 @@
 #include "textrt/host_path_names.h"
 
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/host_file_system.h"
 #include "host/host_process.h"
@@ -28,7 +29,13 @@ std::string UpperCased(std::string_view s) {
   return out;
 }
 
+bool DriveGiven(std::string_view name) { return name.size() >= 2 && IsLetter(name[0]) && name[1] == ':'; }
+
 }  // namespace
+
+bool IsRelativeHostPath(std::string_view name) {
+  return !name.empty() && !IsSeparator(name[0]) && !DriveGiven(name);
+}
 
 const CompletedName& CompleteHostPath(const Text& name) {
   std::string_view rest = name.view();
@@ -37,8 +44,8 @@ const CompletedName& CompleteHostPath(const Text& name) {
   // Where the path starts: the root of a drive given, the working directory
   // for a relative name, else the root the name itself begins with. The
   // drive and the working directory are checked before the memo is asked.
-  const bool drive_given = rest.size() >= 2 && IsLetter(rest[0]) && rest[1] == ':';
-  const bool relative = !drive_given && (rest.empty() || !IsSeparator(rest[0]));
+  const bool drive_given = DriveGiven(rest);
+  const bool relative = IsRelativeHostPath(rest);
   if (drive_given) {
     result.host.drive = UpperCased(rest.substr(0, 1))[0];
     if (!ActiveFileSystem().DriveExists(result.host.drive)) Raise(kDeviceUnavailable);
@@ -67,19 +74,28 @@ const CompletedName& CompleteHostPath(const Text& name) {
     std::string_view component(path.data() + pos, end - pos);
     pos = end + 1;
     if (component.empty() || component == ".") continue;
-    if (component == "..") {
-      if (!components.empty()) components.pop_back();
-      continue;
-    }
     if (component.size() > static_cast<std::size_t>(kMaxHostComponentLength)) Raise(kBadFileName);
     components.push_back({std::string(component), std::string(component)});
   }
-  if (!components.empty()) components.back().completed = UpperCased(components.back().given);
+  if (!components.empty() && components.back().given != "..") {
+    components.back().completed = UpperCased(components.back().given);
+  }
 
+  // The identity reads ".." by the name alone, so that two spellings of one
+  // path are one file among the channels; the host follows a symbolic link
+  // before its "..", as the kernel does for any program.
+  std::vector<std::string_view> identity;
+  for (const HostNameComponent& component : components) {
+    if (component.given != "..") {
+      identity.push_back(component.given);
+    } else if (!identity.empty()) {
+      identity.pop_back();
+    }
+  }
   result.full.push_back('/');
-  for (std::size_t i = 0; i < components.size(); ++i) {
+  for (std::size_t i = 0; i < identity.size(); ++i) {
     if (i > 0) result.full += '/';
-    result.full += UpperCased(components[i].given);
+    result.full += UpperCased(identity[i]);
   }
   if (result.full.size() > static_cast<std::size_t>(kMaxHostPathLength)) Raise(kBadFileName);
   return completions.Hold(name.view(), NameUse::kOpen, cwd, std::move(result));

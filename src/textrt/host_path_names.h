@@ -6,6 +6,8 @@
 // other drive letter names no drive (68).
 #pragma once
 
+#include <string_view>
+
 #include "textrt/file_names.h"
 #include "textrt/text.h"
 
@@ -15,10 +17,16 @@ inline constexpr int kMaxHostComponentLength = 255;
 inline constexpr int kMaxHostPathLength = 4095;
 
 // name (not empty) as an absolute host path: relative names below the
-// working directory, "." dropped, ".." taking the component before it (the
-// root's ".." is the root). Each component is found on the host as written,
+// working directory, "." dropped, ".." handed to the host as written, so that
+// it leaves the directory a symbolic link leads to, as in a shell (the
+// identity, CompletedName::full, takes ".." with the component before it, the
+// root's ".." being the root). Each component is found on the host as written,
 // ignoring the case of a-z; a file the program creates gets its last
 // component with a-z upper-cased, as the other builds name it.
 const CompletedName& CompleteHostPath(const Text& name);
+
+// Whether name lies below the working directory: neither "/" nor "\" nor a
+// drive ("C:") begins it. An empty name is none.
+bool IsRelativeHostPath(std::string_view name);
 
 }  // namespace korvelin

@@ -95,5 +95,28 @@ TEST_F(HostPathNamesTest, FilesAreFoundIgnoringCaseAndCreatedUpperCased) {
   EXPECT_EQ(RunErrorCode([&] { OpenInput(Text(dir.Sub("missing.d/x")), 1); }), kPathNotFound);
 }
 
+// ".." is the host's step: past a symbolic link it leaves the directory the
+// link leads to, as "ls sl/link/../out" does in a shell, not the link's own.
+TEST_F(HostPathNamesTest, DotDotIsTheHostsStepThroughASymbolicLink) {
+  testing::TempDir dir;
+  dir.MakeDir("sl/real/sub");
+  dir.MakeDir("sl/real/out");
+  dir.MakeDir("sl/out");
+  ASSERT_EQ(symlink("real/sub", dir.Sub("sl/link").c_str()), 0);
+  OpenOutput(Text(dir.Sub("sl/link/../out/a.ctl")), 2);
+  WriteLine(2, Text("through the link"));
+  CloseChannel(2);
+  EXPECT_EQ(dir.ReadFile("sl/real/out/A.CTL"), "through the link\n");
+  EXPECT_FALSE(dir.Exists("sl/out/A.CTL"));
+  // Without a link on the way, ".." is the component before it.
+  OpenInput(Text(dir.Sub("sl/real/sub/../OUT/a.ctl")), 1);
+  EXPECT_EQ(ReadLine(1).bytes(), "through the link");
+  CloseChannel(1);
+  // The root's ".." is the root.
+  EXPECT_EQ(RunErrorCode([&] { OpenInput(Text("/.." + dir.Sub("sl/real/out/A.CTL")), 1); }), 0);
+  CloseChannel(1);
+  EXPECT_EQ(RunErrorCode([&] { OpenInput(Text(dir.Sub("sl/missing/../out/A.CTL")), 1); }), kPathNotFound);
+}
+
 }  // namespace
 }  // namespace korvelin

@@ -17,8 +17,19 @@ bool IsRoot(const Text& path) { return Len(path) == 1 && EndsWithSeparator(path)
 
 Text JoinPath(const Text& directory, const Text& name) {
   const PlatformRules& rules = ActiveRules();
+  const Text separator(std::string_view(&rules.join_separator, 1));
+  if (rules.names_use_join_separator_only) {
+    Text joined = WithBuildSeparators(directory);
+    if (!(rules.root_keeps_separator && IsRoot(joined))) joined = Concat(joined, separator);
+    return Concat(joined, WithBuildSeparators(name));
+  }
   if (rules.root_keeps_separator && IsRoot(directory)) return Concat(directory, name);
-  return Concat(Concat(directory, Text(std::string_view(&rules.join_separator, 1))), name);
+  return Concat(Concat(directory, separator), name);
+}
+
+Text WithBuildSeparators(Text path) {
+  if (ActiveRules().names_use_join_separator_only) ReplaceEachByte(path, "\\", "/");
+  return path;
 }
 
 bool EndsWithSeparator(const Text& path) {

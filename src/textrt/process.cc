@@ -10,6 +10,7 @@
 #include "textrt/console_flush.h"
 #include "textrt/diagnostics.h"
 #include "textrt/file_names.h"
+#include "textrt/lost_console_output.h"
 #include "textrt/run_error.h"
 #include "textrt/untrapped_report.h"
 
@@ -66,6 +67,12 @@ void EndProgram(ProgramEnd end) {
   }
   FlushConsole();
   WriteHeldDiagnostics();
+  // Only a finished run that wrote files has written every file it meant to
+  // (--version ends as completed too, without a file).
+  if (ConsoleOutputLost()) {
+    ReportLostConsoleOutput(end == ProgramEnd::kCompleted && AnyFileOpenedForWriting());
+    HostExit(ActiveRules().untrapped_exit_status);
+  }
   HostExit(ActiveRules().exit_status[static_cast<int>(end)]);
 }
 

@@ -4,6 +4,7 @@
 #include "textrt/screen_model.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "textrt/cp437.h"
 #include "textrt/screen_text.h"
@@ -41,13 +42,18 @@ std::u32string_view ScreenModel::RowCells(int row) const {
   return std::u32string_view(cells_).substr(static_cast<std::size_t>(row - 1) * width_, width_);
 }
 
+std::u32string_view ScreenModel::CellCharacters(const char32_t& cell) const {
+  if (IsCluster(cell)) return clusters_[cell & ~kClusterBit];
+  return std::u32string_view(&cell, 1);
+}
+
 std::string ScreenModel::Row(int row) const {
   std::string text;
-  for (char32_t cell : RowCells(row)) {
+  for (const char32_t& cell : RowCells(row)) {
     if (text_ == ScreenText::kCp437) {
       text += static_cast<char>(cell);
     } else if (cell != kWideTail) {
-      AppendUtf8(text, cell);
+      for (char32_t code : CellCharacters(cell)) AppendUtf8(text, code);
     }
   }
   return text;
@@ -64,7 +70,11 @@ void ScreenModel::Write(std::string_view bytes) {
   }
   while (!bytes.empty()) {
     ScreenChar next = FirstScreenChar(text_, bytes);
-    PutGlyph(next.code, next.columns);
+    if (next.joins) {
+      Join(next.code);
+    } else {
+      PutGlyph(next.code, next.columns);
+    }
     bytes.remove_prefix(next.bytes);
   }
 }
@@ -121,15 +131,40 @@ void ScreenModel::PutGlyph(char32_t code, int columns) {
   }
   if (column_ + columns - 1 > width_) LineEnd();
   Cell(row_, column_) = code;
+  joinable_ = &Cell(row_, column_) - cells_.data();
   if (columns == 2) Cell(row_, column_ + 1) = kWideTail;
+  // The wrap after the last column is the glyph's own: a mark that follows
+  // still joins it.
   if (column_ + columns - 1 == width_) {
-    LineEnd();
+    NextRow();
   } else {
     column_ += columns;
   }
 }
 
+// A character with its marks is one cell value, the same for the same
+// characters, so that the renderer sends it only when it changed.
+void ScreenModel::Join(char32_t mark) {
+  if (joinable_ < 0) {
+    PutGlyph(U'?', 1);
+    return;
+  }
+  if (mark == kZeroWidthJoiner) return;
+  char32_t& cell = cells_[static_cast<std::size_t>(joinable_)];
+  std::u32string cluster(CellCharacters(cell));
+  if (cluster.size() > kMaxJoinedMarks) return;
+  cluster += mark;
+  auto [held, added] = cluster_cells_.try_emplace(std::move(cluster), kClusterBit | static_cast<char32_t>(clusters_.size()));
+  if (added) clusters_.push_back(held->first);
+  cell = held->second;
+}
+
 void ScreenModel::LineEnd() {
+  joinable_ = -1;
+  NextRow();
+}
+
+void ScreenModel::NextRow() {
   column_ = 1;
   if (row_ < window_rows()) {
     ++row_;
@@ -137,10 +172,12 @@ void ScreenModel::LineEnd() {
   }
   cells_.erase(0, width_);
   cells_.append(width_, U' ');
+  joinable_ = joinable_ >= width_ ? joinable_ - width_ : -1;
 }
 
 void ScreenModel::Clear() {
   std::fill(cells_.begin(), cells_.end(), U' ');
+  joinable_ = -1;
   row_ = 1;
   column_ = 1;
 }
@@ -172,7 +209,7 @@ std::string ScreenRenderer::Render(const ScreenModel& model) {
     if (last + 1 < width && tail_at(last + 1)) ++last;
     std::u32string_view changed = wanted.substr(first, last - first + 1);
     AppendPosition(out, row, first + 1);
-    for (char32_t cell : changed) AppendGlyph(out, model.text(), cell);
+    for (const char32_t& cell : changed) AppendGlyph(out, model, cell);
     shown_.replace(static_cast<std::size_t>(row - 1) * width + first, changed.size(), changed);
   }
   AppendPosition(out, model.row(), model.column());
@@ -191,14 +228,17 @@ std::string ScreenRenderer::Finish(const ScreenModel& model) {
   return out;
 }
 
-void ScreenRenderer::AppendGlyph(std::string& out, ScreenText text, char32_t cell) const {
-  if (text == ScreenText::kUtf8) {
+void ScreenRenderer::AppendGlyph(std::string& out, const ScreenModel& model, const char32_t& cell) const {
+  if (model.text() == ScreenText::kUtf8) {
     // The model holds no controls; a terminal without UTF-8 gets ASCII only,
-    // and the second cell of a wide character's "?" as a blank.
+    // and the second cell of a wide character's "?" as a blank. A cluster's
+    // marks follow its character at once, so the terminal puts them in its cell.
     if (cell == ScreenModel::kWideTail) {
       if (!utf8_) out += ' ';
-    } else if (utf8_ || cell < 0x80) {
-      AppendUtf8(out, cell);
+    } else if (utf8_) {
+      for (char32_t code : model.CellCharacters(cell)) AppendUtf8(out, code);
+    } else if (cell < 0x80) {
+      out += static_cast<char>(cell);
     } else {
       out += '?';
     }

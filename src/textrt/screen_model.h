@@ -2,12 +2,17 @@
 // holding code-page-437 bytes (every row of the screen but the bottom one),
 // the run time's own cursor, and the control bytes of the BASIC console. The
 // Linux build's screen holds UTF-8 characters instead, one or two cells each,
-// and has no control bytes: what could act on a terminal is a "?".
+// a cell also holding the marks that join its character, and has no control
+// bytes: what could act on a terminal is a "?".
 // ScreenRenderer turns the window into terminal output.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform_rules.h"
 
@@ -30,10 +35,18 @@ class ScreenModel {
   // The text of one window row (1-based): width CP437 bytes, or the UTF-8
   // of its characters.
   std::string Row(int row) const;
-  // The cells of one window row: a CP437 byte or a code point each; the
-  // second cell of a wide character holds kWideTail.
+  // The cells of one window row: a CP437 byte, a code point, or a cluster
+  // (IsCluster) each; the second cell of a wide character holds kWideTail.
   std::u32string_view RowCells(int row) const;
   static constexpr char32_t kWideTail = 0xFFFFFFFF;
+  // Whether a cell holds a character with the marks that join it.
+  static bool IsCluster(char32_t cell) { return (cell & kClusterBit) != 0 && cell != kWideTail; }
+  // The code points a cell of RowCells shows: a cluster's, or the cell's own
+  // (viewed where it lies, so cell must be one of RowCells).
+  std::u32string_view CellCharacters(const char32_t& cell) const;
+  // A cell keeps at most this many marks after its character; more are
+  // dropped, as a terminal keeps only a few bytes per cell (tmux 21).
+  static constexpr std::size_t kMaxJoinedMarks = 4;
   // How many 07 bytes have been written.
   int beeps() const { return beeps_; }
 
@@ -41,7 +54,9 @@ class ScreenModel {
   // columns); 0A and 0D start a new line; 0B homes; 0C clears the window;
   // 1C to 1F move right, left, up, down; every other byte is a glyph. UTF-8
   // text: every character a glyph; a wide one that does not fit in the row
-  // goes to the next.
+  // goes to the next; one that joins goes into the cell of the glyph written
+  // last (a zero-width joiner joins it unseen), unless a line end or a clear
+  // came since or none was written (then it is a "?" of its own).
   void Write(std::string_view bytes);
   // Column 1 of the next row; at the bottom of the window the window scrolls.
   void LineEnd();
@@ -49,14 +64,27 @@ class ScreenModel {
   void Clear();
 
  private:
+  static constexpr char32_t kClusterBit = 0x80000000;
+
   void Put(unsigned char byte);
   void PutGlyph(char32_t code, int columns);
+  void Join(char32_t mark);
+  // Column 1 of the next row, scrolling at the bottom; the glyph written last
+  // keeps its place in the window.
+  void NextRow();
   char32_t& Cell(int row, int column);
 
   int width_;
   int height_;
   ScreenText text_;
   std::u32string cells_;  // window_rows() rows of width_ cells
+  // Each character with its marks as it first formed, once: a cluster
+  // cell holds kClusterBit and its index, so that equal cells stay equal
+  // values for the renderer.
+  std::vector<std::u32string> clusters_;
+  std::map<std::u32string, char32_t, std::less<>> cluster_cells_;
+  // The index in cells_ of the glyph written last, while a mark may join it; -1 when none.
+  std::ptrdiff_t joinable_ = -1;
   int row_ = 1;
   int column_ = 1;
   int beeps_ = 0;
@@ -68,7 +96,7 @@ class ScreenRenderer {
  public:
   // utf8: glyphs as UTF-8; otherwise the code-page-437 bytes themselves,
   // with "?" for those an eight-bit terminal would take as controls (and for
-  // every character beyond ASCII of a UTF-8 screen).
+  // every character beyond ASCII of a UTF-8 screen, and every cluster).
   explicit ScreenRenderer(bool utf8) : utf8_(utf8) {}
 
   // The terminal bytes for every window cell that differs from what the
@@ -80,7 +108,7 @@ class ScreenRenderer {
   std::string Finish(const ScreenModel& model);
 
  private:
-  void AppendGlyph(std::string& out, ScreenText text, char32_t cell) const;
+  void AppendGlyph(std::string& out, const ScreenModel& model, const char32_t& cell) const;
 
   bool utf8_;
   bool started_ = false;

@@ -16,6 +16,23 @@ constexpr char32_t kNoGlyph = '?';
 
 bool IsControl(utf8proc_int32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
 
+constexpr utf8proc_int32_t kZeroWidthNonJoiner = 0x200C;
+
+// A mark (a combining accent, a variation selector) or a joiner belongs to
+// the character before it, and a terminal draws it in that character's cell.
+// Other characters of no width (format characters: direction overrides, the
+// zero-width space) have no glyph, and some would reorder the line.
+bool JoinsCellBefore(utf8proc_int32_t code) {
+  switch (utf8proc_category(code)) {
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ME:
+      return true;
+    default:
+      return code == static_cast<utf8proc_int32_t>(kZeroWidthJoiner) || code == kZeroWidthNonJoiner;
+  }
+}
+
 }  // namespace
 
 ScreenChar FirstScreenChar(ScreenText text, std::string_view bytes) {
@@ -32,11 +49,15 @@ ScreenChar FirstScreenChar(ScreenText text, std::string_view bytes) {
     result.code = kNoGlyph;
     return result;
   }
-  // A character of no width of its own (a combining mark, a format
-  // character) would slip into the cell before it and shift the rest of the
-  // line on the terminal: it takes a cell of its own as "?".
   int width = utf8proc_charwidth(code);
-  if (width <= 0) result.code = kNoGlyph;
+  if (width <= 0) {
+    if (JoinsCellBefore(code)) {
+      result.columns = 0;
+      result.joins = true;
+      return result;
+    }
+    result.code = kNoGlyph;
+  }
   result.columns = width >= 2 ? 2 : 1;
   return result;
 }

@@ -10,6 +10,7 @@
 #include "textrt/console.h"
 #include "textrt/console_flush.h"
 #include "textrt/diagnostics.h"
+#include "textrt/lost_console_output.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
@@ -42,7 +43,7 @@ void ReportUntrappedFailure(const RunError& failure) {
   const bool quiet = ConsoleSilenced();
   // What the console holds is shown first: the process ends without unwinding.
   FlushConsole();
-  if (!quiet) WriteStandardOutput(UntrappedFailureReport(failure.code()));
+  if (!quiet) NoteStandardOutputWrite(WriteStandardOutput(UntrappedFailureReport(failure.code())));
   // Every channel is closed; a second failure has nowhere left to go.
   try {
     CloseAllChannels();
@@ -56,6 +57,8 @@ void ReportUntrappedFailure(const RunError& failure) {
     WaitForOneKey(ActiveRules().untrapped_pause_ms);
     WriteStandardOutput(line_end);
   }
+  // The report itself may be what standard output lost.
+  ReportLostConsoleOutput(false);
   HostExit(ActiveRules().untrapped_exit_status);
 }
 

@@ -83,7 +83,7 @@ TEST(BadInput, ADirectoryArgumentAsLongAsATextShowsTheUsageScreen) {
   while (argument.size() + 2 <= 32751) argument += "\\.";
   for (const BuildEnds& b : AllBuilds()) {
     ProgramRun run = RunProgram(b.build.exe, {argument}, box.path());
-    const std::string shown = b.lf ? argument : Upper(argument);
+    const std::string shown = b.lf ? Slashed(argument) : Upper(argument);
     EXPECT_EQ(run.output, InLineEnds(b, PathNotFoundScreen(shown))) << b.build.name;
     EXPECT_EQ(run.exit_status, b.failure_usage) << b.build.name;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/expected_screens.h"
+#include "support/files_test_env.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"
@@ -99,17 +100,28 @@ TEST(LinuxBuild, ExamplesGiveTheDosFilesWithLfAndHostPathsInTheIncludeLines) {
   }
 }
 
+// A mailbox of one group and one area in box/DIR, its output in OUTPUT.
+void WriteOneAreaMailbox(const TempDir& box, const std::string& dir, const std::string& output,
+                         const std::string& sqafix_tail = "") {
+  box.MakeDir(dir);
+  box.WriteFile(dir + "/KORVELIN.CFG", "SQUISHCFG " + box.Sub(dir + "/squish.cfg") + "\nSQAFIXCFG " +
+                                           box.Sub(dir + "/sqafix.cfg") + "\nECHOCTLPATH " + output +
+                                           "\nGROUPSTART\nGROUPLETTER A\n");
+  box.WriteFile(dir + "/squish.cfg", "EchoArea ONE /msg/one\n");
+  box.WriteFile(dir + "/sqafix.cfg", "EchoArea ONE A \"One\"\n" + sqafix_tail);
+}
+
+const char kOneAreaEchoArea[] =
+    "MsgDivisionBegin \n\nMSGAREA  1\n      ACS    \n      TAG    ONE\n      DESC   \"One\"\n      STYLE  \n"
+    "      PATH   /msg/one\n      ORIGIN \n   END MSGAREA\n\nMsgDivisionEnd\n\n\n";
+
 TEST(LinuxBuild, ExitStatusOfEachEnd) {
   TempDir box;
   box.MakeDir("empty");
   box.MakeDir("broken");
   box.WriteFile("broken/KORVELIN.CFG", "");
+  WriteOneAreaMailbox(box, "good", box.Sub("good/ctl/"));
   box.MakeDir("good/CTL");
-  box.WriteFile("good/KORVELIN.CFG", "SQUISHCFG " + box.Sub("good/squish.cfg") + "\nSQAFIXCFG " +
-                                         box.Sub("good/sqafix.cfg") + "\nECHOCTLPATH " + box.Sub("good/ctl/") +
-                                         "\nGROUPSTART\nGROUPLETTER A\n");
-  box.WriteFile("good/squish.cfg", "EchoArea ONE /msg/one\n");
-  box.WriteFile("good/sqafix.cfg", "EchoArea ONE A \"One\"\n");
   const std::string usage = WithLfLineEnds(kUsageScreen);
   struct EndCase {
     const char* what;
@@ -140,9 +152,117 @@ TEST(LinuxBuild, ExitStatusOfEachEnd) {
   }
   // The run found its files without regard to case: ctl/ is CTL, the
   // configurations are squish.cfg and sqafix.cfg as written.
-  EXPECT_EQ(box.ReadFile("good/CTL/ECHOAREA.CTL"),
-            "MsgDivisionBegin \n\nMSGAREA  1\n      ACS    \n      TAG    ONE\n      DESC   \"One\"\n      STYLE  \n"
-            "      PATH   /msg/one\n      ORIGIN \n   END MSGAREA\n\nMsgDivisionEnd\n\n\n");
+  EXPECT_EQ(box.ReadFile("good/CTL/ECHOAREA.CTL"), kOneAreaEchoArea);
+}
+
+// Standard output on a full device: the Linux build says so on standard
+// error and ends with 255, after writing every file; the DOS and OS/2 builds
+// never learn of it and end as they would have.
+TEST(LinuxBuild, AWriteErrorOnStandardOutputEndsWith255AndSaysSo) {
+  TempDir box;
+  WriteOneAreaMailbox(box, "good", box.Sub("good/ctl"));
+  box.MakeDir("good/CTL");
+  RunOptions full;
+  full.output_to = "/dev/full";
+  full.error_to = box.Sub("stderr");
+  EXPECT_EQ(RunProgram(kLinux.exe, {box.Sub("good")}, box.path(), full).exit_status, 255);
+  // The run's summary still holds; the lost screen follows it.
+  EXPECT_EQ(box.ReadFile("stderr"),
+            "korvelix: 1 Area in 1 Gruppe, 0 ohne Gruppe (NOGROUP.LOG), 0 Warnungen; ECHOAREA.CTL: " +
+                box.Sub("good/ctl/ECHOAREA.CTL") +
+                "\nkorvelix: Standardausgabe: Fehler: Schreiben fehlgeschlagen (Datentraeger voll); die Dateien des "
+                "Laufs sind vollstaendig geschrieben\n");
+  EXPECT_EQ(box.ReadFile("good/CTL/ECHOAREA.CTL"), kOneAreaEchoArea);
+  // A usage screen or the version line lost is no run: the finding says
+  // nothing of files.
+  for (const char* option : {"?", "--version"}) {
+    EXPECT_EQ(RunProgram(kLinux.exe, {option}, box.path(), full).exit_status, 255) << option;
+    EXPECT_EQ(box.ReadFile("stderr"), "korvelix: Standardausgabe: Fehler: Schreiben fehlgeschlagen (Datentraeger voll)\n")
+        << option;
+  }
+  for (const Build& build : BothBuilds()) {
+    EXPECT_EQ(RunProgram(build.exe, {"?"}, box.path(), full).exit_status, 0) << build.name;
+    EXPECT_EQ(box.ReadFile("stderr"), "") << build.name;
+  }
+}
+
+// A disk that is full when EndProgram writes out the buffers after the fatal
+// message: the failure no longer reaches the trap, the report follows on
+// standard output, and the Linux build ends with 255. NoGroup.LOG's line is
+// still in its buffer then, and the output directory's disk has no page left
+// for it once A.CTL has taken the last one.
+TEST(LinuxBuild, AFullDiskAfterTheTrapEndsWith255) {
+  SmallTmpfs disk("size=8k");
+  ASSERT_TRUE(disk.mounted()) << disk.error();
+  TempDir box;
+  // One page of the two is taken; A.CTL takes the other.
+  std::ofstream(disk.path() + "/filler") << std::string(4096, 'f');
+  WriteOneAreaMailbox(box, "full", disk.path(), "EchoArea NO.GROUP Z\n" + std::string(40000, 'x') + "\n");
+  ProgramRun run = RunProgram(kLinux.exe, {box.Sub("full")}, box.path());
+  EXPECT_EQ(run.exit_status, 255);
+  const std::string end =
+      "unerwarteter Programmfehler\n 5 \n\nDisk full in line No line number in module KORVELIN at address 0000:0000\n";
+  ASSERT_GE(run.output.size(), end.size());
+  EXPECT_EQ(run.output.substr(run.output.size() - end.size()), end);
+}
+
+// Names in KORVELIN.CFG that are relative lie below its directory: run from
+// a crontab's home directory or from a shell anywhere, the run reads and
+// writes the same files. The screen shows each name as the run took it,
+// with "/" only, also where KORVELIN.CFG wrote "\".
+TEST(LinuxBuild, RelativeNamesLieBelowTheConfigurationDirectory) {
+  TempDir box;
+  box.WriteFile("cfg/KORVELIN.CFG",
+                "SQUISHCFG squish.cfg\nSQAFIXCFG sub\\sqafix.cfg\nECHOCTLPATH ctl\\\nUSEINCLUDE ja\nGROUPSTART\n"
+                "GROUPLETTER A\n");
+  box.WriteFile("cfg/squish.cfg", "EchoArea ONE /msg/one\n");
+  box.WriteFile("cfg/sub/sqafix.cfg", "EchoArea ONE A \"One\"\n");
+  box.MakeDir("cfg/ctl");
+  box.MakeDir("elsewhere/ctl");
+  struct From {
+    const char* what;
+    std::string cwd;
+    std::vector<std::string> args;
+    std::string shown_dir;  // the directory of KORVELIN.CFG as the screen shows it
+  };
+  const From runs[] = {
+      {"the mailbox's parent", box.path(), {box.Sub("cfg")}, box.Sub("cfg")},
+      {"another directory with a ctl of its own", box.Sub("elsewhere"), {box.Sub("cfg")}, box.Sub("cfg")},
+      {"the parent, the directory given relative", box.path(), {"cfg"}, "cfg"},
+      {"the directory of KORVELIN.CFG, none given", box.Sub("cfg"), {}, box.Sub("cfg")},
+  };
+  const std::map<std::string, std::string> expected = {
+      {"A.CTL", "MsgDivisionBegin \n\nMSGAREA  1\n      ACS    \n      TAG    ONE\n      DESC   \"One\"\n"
+                "      STYLE  \n      PATH   /msg/one\n      ORIGIN \n   END MSGAREA\n\nMsgDivisionEnd\n"},
+      {"ECHOAREA.CTL", "Include " + box.Sub("cfg/ctl/A.CTL") + "\n"},
+      {"NOGROUP.LOG", ""},
+  };
+  for (const From& run : runs) {
+    std::filesystem::remove_all(box.Sub("cfg/ctl"));
+    box.MakeDir("cfg/ctl");
+    ProgramRun done = RunProgram(kLinux.exe, run.args, run.cwd);
+    EXPECT_EQ(done.exit_status, 0) << run.what;
+    EXPECT_EQ(FilesOf(box, "cfg/ctl"), expected) << run.what;
+    EXPECT_TRUE(std::filesystem::is_empty(box.Sub("elsewhere/ctl"))) << run.what;
+    EXPECT_NE(done.output.find("EchoCtlPath+Areagruppe: " + run.shown_dir + "/ctl/A.CTL\n"), std::string::npos)
+        << run.what << ":\n" << done.output;
+  }
+}
+
+// A name written with "\" in KORVELIN.CFG or on the command line shows with
+// "/" only, joined or not: no screen mixes the two.
+TEST(LinuxBuild, ABackslashInANameShowsAsASlash) {
+  TempDir box;
+  WriteOneAreaMailbox(box, "mixed", box.Sub("mixed") + "\\CTL\\");
+  box.MakeDir("mixed/CTL");
+  ProgramRun run = RunProgram(kLinux.exe, {box.Sub("mixed")}, box.path());
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_NE(run.output.find("EchoCtlPath+Areagruppe: " + box.Sub("mixed/CTL/A.CTL") + "\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(box.ReadFile("mixed/CTL/ECHOAREA.CTL"), kOneAreaEchoArea);
+  run = RunProgram(kLinux.exe, {box.path() + "\\missing\\dir"}, box.path());
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_NE(run.output.find("Ihr angegebener Pfad: " + box.Sub("missing/dir") + "\n"), std::string::npos) << run.output;
 }
 
 TEST(LinuxBuild, TheOtherBuildsTakeTheOptionsAsDirectoryNames) {

@@ -1,6 +1,7 @@
 // Both builds in a real terminal: each runs in a detached tmux session of a
 // given size, and the screen tmux shows afterwards is compared row by row with
-// what the DOS or OS/2 screen would show. Before the program starts, the shell
+// what the DOS or OS/2 screen would show, or for wide characters and marks in
+// the Linux build with what its screen model holds. Before the program starts, the shell
 // leaves text in the first row (which the program's first screen must erase)
 // and in the bottom row (which the program must never touch); after it ends,
 // the shell prints PROMPT at the terminal cursor the program left behind.
@@ -15,6 +16,9 @@
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "textrt/console_device.h"
+#include "textrt/screen_model.h"
+#include "textrt/screen_text.h"
 
 namespace korvelin::testing {
 namespace {
@@ -445,6 +449,22 @@ TEST(Terminal, UntrappedReportWaitsForAKeyThenEndsWithTheFailureStatus) {
   }
 }
 
+// A Linux mailbox of one group A (tag names, the origin given) with the one
+// area GER.<NAME> and its description; its progress screen's fields.
+ProgressArea WriteLinuxMailbox(const TempDir& mailbox, const std::string& name, const std::string& description,
+                               const std::string& origin) {
+  const std::string at = mailbox.path();
+  const std::string tag = "GER." + name;
+  const std::string msg_path = "/var/spool/ftn/msg/" + name;
+  mailbox.WriteFile("korvelin.cfg", "SQUISHCFG " + at + "/squish.cfg\nSQAFIXCFG " + at + "/sqafix.cfg\n" +
+                                        "ECHOCTLPATH " + at + "/ctl/\nUSEMSGAREA tag\nGROUPSTART\nGROUPLETTER A\n" +
+                                        "GROUPACS Normal\nGROUPSTYLE Squish Echo\nGROUPORIGIN " + origin + "\n");
+  mailbox.WriteFile("sqafix.cfg", "EchoArea " + tag + " A " + description + " 2:2476/1\n");
+  mailbox.WriteFile("squish.cfg", "EchoArea " + tag + " " + msg_path + " -$\n");
+  mailbox.MakeDir("ctl");
+  return {at + "/ctl/A.CTL", "GER_" + name, "Normal", tag, description, "Squish Echo", msg_path, origin};
+}
+
 // The Linux build shows UTF-8 configuration texts as themselves, wrapped by
 // characters, not bytes; an ESC or a C1 control in a description shows as
 // "?" and never reaches the terminal as a control.
@@ -457,14 +477,7 @@ TEST(Terminal, LinuxBuildShowsUtf8TextAsItselfWrappedByCharacters) {
   std::string origin = "Die Testbox in M\xC3\xBCnchen";  // 22 characters
   for (int i = 0; i < 48; ++i) origin += "\xC3\xA4";
   const std::string at = mailbox.path();
-  mailbox.WriteFile("korvelin.cfg", "SQUISHCFG " + at + "/squish.cfg\nSQAFIXCFG " + at + "/sqafix.cfg\n" +
-                                        "ECHOCTLPATH " + at + "/ctl/\nUSEMSGAREA tag\nGROUPSTART\nGROUPLETTER A\n" +
-                                        "GROUPACS Normal\nGROUPSTYLE Squish Echo\nGROUPORIGIN " + origin + "\n");
-  mailbox.WriteFile("sqafix.cfg", "EchoArea GER.UMLAUT A " + description + " 2:2476/1\n");
-  mailbox.WriteFile("squish.cfg", "EchoArea GER.UMLAUT /var/spool/ftn/msg/umlaut -$\n");
-  mailbox.MakeDir("ctl");
-  const ProgressArea area{at + "/ctl/A.CTL", "GER_UMLAUT", "Normal", "GER.UMLAUT", description, "Squish Echo",
-                          "/var/spool/ftn/msg/umlaut", origin};
+  const ProgressArea area = WriteLinuxMailbox(mailbox, "UMLAUT", description, origin);
   // The run's summary goes to standard error, here a file: the terminal
   // shows the screen alone.
   for (const Size& size : kSizes) {
@@ -505,6 +518,78 @@ TEST(Terminal, LinuxFailureDiagnosticFollowsTheUsageScreen) {
   terminal.Start(KORVELIN_LINUX_EXE, {dir.path()}, dir.path());
   EXPECT_EQ(terminal.WaitForExit(), 2);
   EXPECT_EQ(terminal.Screen(), ExpectedScreen(lines, 80, 25));
+}
+
+// What a terminal of size shows when the Linux build wrote lines into a
+// cleared window and the shell then printed PROMPT, as the screen model
+// lays it out: the wrap rule before each item, then the model's own cells.
+std::vector<std::string> ScreenAsTheModelHoldsIt(const std::vector<Line>& lines, const Size& size) {
+  ScreenModel model(size.width, size.height, ScreenText::kUtf8);
+  for (const Line& line : lines) {
+    for (const std::string& item : line) {
+      if (LineEndBeforeItem(model.width(), model.column(), ScreenColumns(ScreenText::kUtf8, item))) model.LineEnd();
+      model.Write(item);
+    }
+    model.LineEnd();
+  }
+  std::vector<std::string> screen;
+  int last_written = 0;
+  for (int row = 1; row <= model.window_rows(); ++row) {
+    std::string text = model.Row(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (!text.empty()) last_written = row;
+    screen.push_back(text);
+  }
+  screen[std::max(model.row(), last_written + 1) - 1] = "PROMPT";
+  screen.push_back(kBottomRowText);
+  return screen;
+}
+
+// Wide characters and characters with marks, wrapped at the last column of a
+// real terminal: a wide character that would reach past it starts the next
+// row, a mark after a glyph in the last column stays in that glyph's cell, a
+// variation selector stays with its character, a joiner never reaches the
+// terminal. tmux shows what the screen model holds, at both sizes.
+TEST(Terminal, LinuxBuildShowsWideAndCombiningCharactersAsTheModelHoldsThem) {
+  const std::string wide = "\xE6\x97\xA5";  // 日
+  const std::string diaeresis = "\xCC\x88";
+  const std::string heart = "\xE2\x9D\xA4\xEF\xB8\x8F";  // ❤ and its emoji selector, one cell
+  // The description starts a row of its own at both widths: cell 60 is wide
+  // (it cannot stand in column 60 of 60), and so is cell 80 at 80 columns.
+  std::string description = "\"Mu" + diaeresis + "nchen " + heart + " e\xCC\x81t\xC3\xA9";  // 15 cells
+  while (ScreenColumns(ScreenText::kUtf8, description) < 59) description += "x";
+  description += wide + std::string(18, 'y') + wide + wide + "\xE2\x80\x8D" + wide + " Ende\"";
+  // The origin: 70 cells, on the label's row at 80 columns and a row of its
+  // own at 60; cells 60 and 70 are each a u with a mark, in the last column.
+  std::string origin = "Die Testbox in K" + std::string("o") + diaeresis + "ln";
+  while (ScreenColumns(ScreenText::kUtf8, origin) < 59) origin += "z";
+  origin += "u" + diaeresis + std::string(9, 'w') + "u" + diaeresis;
+  ASSERT_EQ(ScreenColumns(ScreenText::kUtf8, origin), 70);
+  TempDir mailbox;
+  const std::string at = mailbox.path();
+  const ProgressArea area = WriteLinuxMailbox(mailbox, "WIDE", description, origin);
+  for (const Size& size : kSizes) {
+    const std::vector<std::string> expected = ScreenAsTheModelHoldsIt(ProgressScreen(area), size);
+    // The fixture reaches what it is for: a wide character left column 60 or
+    // 80 empty, and a u with its mark stands in the last column.
+    const bool wide_wrapped = std::any_of(expected.begin(), expected.end(), [&](const std::string& row) {
+      return row.size() > wide.size() && row.compare(0, wide.size(), wide) == 0;
+    });
+    EXPECT_TRUE(wide_wrapped) << SizeName(size);
+    const bool mark_in_last_column = std::any_of(expected.begin(), expected.end(), [&](const std::string& row) {
+      return ScreenColumns(ScreenText::kUtf8, row) == size.width && row.size() >= 3 &&
+             row.compare(row.size() - 3, 3, "u" + diaeresis) == 0;
+    });
+    EXPECT_TRUE(mark_in_last_column) << SizeName(size);
+    const bool marks_kept = std::any_of(expected.begin(), expected.end(), [&](const std::string& row) {
+      return row.find("Mu" + diaeresis + "nchen " + heart + " e\xCC\x81t") != std::string::npos;
+    });
+    EXPECT_TRUE(marks_kept) << SizeName(size);
+    TerminalSession terminal(size.width, size.height);
+    terminal.Start(KORVELIN_LINUX_EXE, {at}, at, mailbox.Sub("stderr.txt"));
+    EXPECT_EQ(terminal.WaitForExit(), 0) << SizeName(size);
+    EXPECT_EQ(terminal.Screen(), expected) << SizeName(size);
+  }
 }
 
 }  // namespace

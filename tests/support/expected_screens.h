@@ -52,4 +52,12 @@ inline std::string Upper(std::string s) {
   return s;
 }
 
+// Every "\" as "/", as the Linux build shows the names it forms or shows.
+inline std::string Slashed(std::string s) {
+  for (char& c : s) {
+    if (c == '\\') c = '/';
+  }
+  return s;
+}
+
 }  // namespace korvelin::testing

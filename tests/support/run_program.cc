@@ -70,6 +70,15 @@ void ReadBoth(int out_fd, std::string& out, int err_fd, std::string& err) {
   }
 }
 
+// In a forked child: fd opened on path with flags.
+bool RedirectStream(int fd, const std::string& path, int flags) {
+  int opened = open(path.c_str(), flags, 0644);
+  if (opened < 0) return false;
+  dup2(opened, fd);
+  close(opened);
+  return true;
+}
+
 }  // namespace
 
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
@@ -110,6 +119,10 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
     dup2(err[1], STDERR_FILENO);
     close(err[0]);
     close(err[1]);
+    if (!options.output_to.empty() && !RedirectStream(STDOUT_FILENO, options.output_to, O_WRONLY)) _exit(126);
+    if (!options.error_to.empty() && !RedirectStream(STDERR_FILENO, options.error_to, O_WRONLY | O_CREAT | O_TRUNC)) {
+      _exit(126);
+    }
     if (chdir(cwd.c_str()) != 0) {
       std::fprintf(stderr, "cannot enter %s: %s\n", cwd.c_str(), std::strerror(errno));
       _exit(126);

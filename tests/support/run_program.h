@@ -37,6 +37,11 @@ struct RunOptions {
   std::size_t address_space_kib = 0;
   // Standard output to a pipe whose reader has already gone: output is empty.
   bool reader_gone = false;
+  // Standard output to this file (a device such as /dev/full) rather than
+  // the pipe: output is empty.
+  std::string output_to;
+  // Standard error to this file, created or truncated; empty: inherited.
+  std::string error_to;
 };
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                       const RunOptions& options);

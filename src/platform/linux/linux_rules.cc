@@ -27,6 +27,7 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.empty_argument_names_no_directory = true;
   rules.command_line_options = true;
   rules.diagnostics_program = "korvelix";
+  rules.lost_console_output_fails = true;
   rules.line_end = "\n";
   rules.line_feed_ends_line = true;
   rules.name_scheme = NameScheme::kHostPath;
@@ -34,6 +35,8 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.trailing_separators = "/\\";
   rules.root_keeps_separator = true;
   rules.include_lines_name_host_paths = true;
+  rules.names_use_join_separator_only = true;
+  rules.config_names_relative_to_config_dir = true;
   rules.screen_text = ScreenText::kUtf8;
   // 0 after a run and after a usage screen that was asked for; a failure
   // says so: 1 after the fatal message, 2 after a usage screen it led to.
