@@ -90,6 +90,13 @@ class HostFileSystem {
   virtual HostFault Delete(const HostFileName& name) = 0;
   // Where the named file lies on the host, by the same mapping as Open.
   virtual HostLocateResult Locate(const HostFileName& name) = 0;
+  // Puts the file from in the place of to, at once (a rename); a file it
+  // replaces passes on its permission bits.
+  virtual HostFault Rename(const HostFileName& from, const HostFileName& to) = 0;
+  // Gives the existing file a second name, which must not exist (a hard link).
+  virtual HostFault Link(const HostFileName& existing, const HostFileName& second) = 0;
+  // Makes the named file's data, or a directory's entries, reach the disk.
+  virtual HostFault Sync(const HostFileName& name) = 0;
 };
 
 // The POSIX file system of this host.
