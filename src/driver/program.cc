@@ -1,7 +1,9 @@
 // Start-up and the trap. Every RunError of the run comes back here once; the
 // dispatch test then shows the usage screen or the fatal message and the
 // program ends. Nothing is resumed or retried, nothing is rolled back: files
-// still open are written out and closed by EndProgram.
+// still open are written out and closed by EndProgram. (Where the build's
+// rules replace the outputs whole, they were temporaries, and the end of the
+// process removes them: run_outputs.h.)
 #include "driver/program.h"
 
 #include "areas/area_path_index.h"
@@ -14,6 +16,7 @@
 #include "textrt/console.h"
 #include "textrt/process.h"
 #include "textrt/run_error.h"
+#include "textrt/run_outputs.h"
 #include "textrt/untrapped_report.h"
 
 namespace korvelin {
@@ -26,8 +29,10 @@ void RunSequence(const Text& config_dir) {
   AreaPathIndex index;
   ReadConfiguration(config_dir, settings, groups);
   LoadAreaPathIndex(settings.SquishCfg, index);
+  BeginRunOutputs(settings.EchoCtlPath);
   RunAreaAssignment(settings, groups, index);
   AssembleEchoAreaCtl(settings, groups);
+  CommitRunOutputs();
 }
 
 // The dispatch test: once at the end of start-up with code 0, once more with

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "host/output_transaction.h"
+
 namespace korvelin {
 
 namespace {
@@ -69,6 +71,10 @@ bool WriteStandardOutput(std::string_view bytes) { return WriteAll(STDOUT_FILENO
 
 bool WriteStandardError(std::string_view bytes) { return WriteAll(STDERR_FILENO, bytes); }
 
-void HostExit(int status) { std::_Exit(status & 0xFF); }
+// A run that ends without its commit leaves the files of the last run.
+void HostExit(int status) {
+  AbandonOutputTransaction();
+  std::_Exit(status & 0xFF);
+}
 
 }  // namespace korvelin

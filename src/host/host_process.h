@@ -26,7 +26,8 @@ bool StandardOutputIsTerminal();
 bool WriteStandardOutput(std::string_view bytes);
 // Writes all bytes to standard error, retrying short writes; false on failure.
 bool WriteStandardError(std::string_view bytes);
-// Ends the process with status (the host keeps its low 8 bits).
+// Ends the process with status (the host keeps its low 8 bits), rolling
+// back an output transaction still open.
 [[noreturn]] void HostExit(int status);
 
 }  // namespace korvelin

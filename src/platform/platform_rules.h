@@ -28,8 +28,9 @@ enum class CurrentDirForm { kDosUpperCase, kDosHostCase, kHostPath };
 enum class ScreenText { kCp437, kUtf8 };
 
 // The ways the program ends by itself, each with its exit status per build.
-enum class ProgramEnd { kCompleted = 0, kUsageAsked = 1, kUsageAfterFailure = 2, kFatalMessage = 3 };
-inline constexpr int kProgramEndCount = 4;
+// kOutputsHeld: another run holds the output directory's lock.
+enum class ProgramEnd { kCompleted = 0, kUsageAsked = 1, kUsageAfterFailure = 2, kFatalMessage = 3, kOutputsHeld = 4 };
+inline constexpr int kProgramEndCount = 5;
 
 struct PlatformRules {
   // "DOS" or "OS/2", for test names and messages.
@@ -76,6 +77,13 @@ struct PlatformRules {
   // Include lines name a group file as the program names it (DOS, OS/2:
   // EchoCtlPath\A.ctl) or by the host path it has on disk (/ctl/A.CTL).
   bool include_lines_name_host_paths;
+
+  // The run's outputs: written in place, as the DOS and OS/2 programs did
+  // (none), or replaced whole at the end of a run that succeeded, one run at
+  // a time under a lock file of this name in EchoCtlPath; the temporaries
+  // beside them begin with output_temporary_prefix.
+  const char* output_lock_file;
+  const char* output_temporary_prefix;
 
   // The screen's text.
   ScreenText screen_text;
@@ -132,6 +140,8 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.trailing_separators = "\\";
   rules.root_keeps_separator = false;
   rules.include_lines_name_host_paths = false;
+  rules.output_lock_file = nullptr;
+  rules.output_temporary_prefix = nullptr;
   rules.screen_text = ScreenText::kCp437;
   for (int& status : rules.exit_status) status = 0;
 }

@@ -94,6 +94,8 @@ TEST(LinuxBuild, ExamplesGiveTheDosFilesWithLfAndHostPathsInTheIncludeLines) {
         echo_area = Replaced(Replaced(echo_area, dos_ctl, "Include " + box.Sub("CTL") + "/"), ".ctl\n", ".CTL\n");
         ASSERT_NE(echo_area.find("Include /"), std::string::npos) << example.name;
       }
+      // The one file the Linux build adds: the output directory's lock, empty.
+      expected["KORVELIX.LCK"] = "";
       EXPECT_EQ(RunExample(kLinux, example, mode, true, box), expected) << example.name << ", " << mode;
     }
   }

@@ -34,6 +34,9 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.trailing_separators = "/\\";
   rules.root_keeps_separator = true;
   rules.include_lines_name_host_paths = true;
+  // A configuration tool on Linux replaces its files whole or not at all.
+  rules.output_lock_file = "KORVELIX.LCK";
+  rules.output_temporary_prefix = ".korvelix.";
   rules.screen_text = ScreenText::kUtf8;
   // 0 after a run and after a usage screen that was asked for; a failure
   // says so: 1 after the fatal message, 2 after a usage screen it led to.
@@ -41,6 +44,7 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.exit_status[static_cast<int>(ProgramEnd::kUsageAsked)] = 0;
   rules.exit_status[static_cast<int>(ProgramEnd::kUsageAfterFailure)] = 2;
   rules.exit_status[static_cast<int>(ProgramEnd::kFatalMessage)] = 1;
+  rules.exit_status[static_cast<int>(ProgramEnd::kOutputsHeld)] = 1;
   return rules;
 }
 
