@@ -19,11 +19,10 @@
 //     (flock), CTL listed for a killed run's leftovers
 //   every output written under its temporary name .korvelix.NAME.PID, the
 //     group files read back and deleted under theirs
-//   at the end: each remaining temporary synced, a second link tried for the
-//     file it replaces (there is none: CTL starts empty, as in the benchmark),
-//     the one for ECHOAREA.CTL last after a sync of CTL; each renamed into
-//     place, CTL synced again; a second link tried for each group file the
-//     merge removed
+//   at the end: each remaining temporary synced; a second link tried for
+//     each file the run replaces or removes (there is none: CTL starts
+//     empty, as in the benchmark); each temporary renamed into place,
+//     ECHOAREA.CTL last after a sync of CTL, and CTL synced again
 //
 // Usage: io_floor AREAS LINE_END SEPARATOR [in-place|whole]
 // (the first three as for make_mailbox; in-place unless given).
@@ -158,13 +157,13 @@ class Outputs {
     if (!whole_) return;
     std::vector<const Output*> in_place;
     for (const Output& output : in_order_) {
-      TryLink(output.final_name);
       if (output.deleted) continue;
       int fd = OpenOrFail(output.temporary, O_RDONLY);
       if (fsync(fd) != 0) Fail("cannot sync", output.temporary);
       CloseOrFail(fd, output.temporary);
       in_place.push_back(&output);
     }
+    for (const Output& output : in_order_) TryLink(output.final_name);
     for (const Output* output : in_place) {
       if (output == in_place.back()) SyncDirectory();
       if (rename(output->temporary.c_str(), output->final_name.c_str()) != 0) Fail("cannot rename", output->temporary);

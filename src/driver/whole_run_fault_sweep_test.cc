@@ -109,9 +109,11 @@ const MailboxVariant kVariants[] = {{"include", "ja"}, {"merge", "nein"}};
 
 const HostCall kSweptKinds[] = {HostCall::kOpen, HostCall::kRead, HostCall::kWrite, HostCall::kClose,
                                 HostCall::kDelete};
-// The Linux build's commit adds links, renames and syncs.
-const HostCall kTransactionKinds[] = {HostCall::kOpen,   HostCall::kRead,   HostCall::kWrite, HostCall::kClose,
-                                      HostCall::kDelete, HostCall::kRename, HostCall::kLink,  HostCall::kSync};
+// The Linux build also locates the group files for its Include lines, and its
+// commit locates, links, renames and syncs.
+const HostCall kTransactionKinds[] = {HostCall::kOpen,   HostCall::kRead,   HostCall::kWrite,
+                                      HostCall::kClose,  HostCall::kDelete, HostCall::kLocate,
+                                      HostCall::kRename, HostCall::kLink,   HostCall::kSync};
 
 const char* KindName(HostCall kind) {
   switch (kind) {
@@ -131,6 +133,8 @@ const char* KindName(HostCall kind) {
       return "link";
     case HostCall::kSync:
       return "sync";
+    case HostCall::kLocate:
+      return "locate";
     default:
       return "other";
   }
@@ -968,8 +972,15 @@ std::vector<std::string> ProblemsOfTransactionRun(const Slot& slot, const FaultP
   }
   std::optional<HostAccess> access;
   if (report.failed_access != kNoAccess) access = static_cast<HostAccess>(report.failed_access);
-  std::optional<int> code = in_commit ? std::optional<int>(TransferFailureCode(plan.fault))
-                                      : ExpectedCode(LinuxRules(), plan.kind, access, plan.fault);
+  // An Include line's file is located as an input is opened.
+  std::optional<int> code;
+  if (in_commit) {
+    code = TransferFailureCode(plan.fault);
+  } else if (plan.kind == HostCall::kLocate) {
+    code = OpenFailureCode(LinuxRules(), plan.fault, OpenMode::kInput);
+  } else {
+    code = ExpectedCode(LinuxRules(), plan.kind, access, plan.fault);
+  }
   if (!code) return ProblemsOfRunLikeClean(clean, run);
   std::vector<std::string> problems = ProblemsOfEnd(kBuilds[kLinuxBuild], clean, run, *code, slot.config_dir);
   if (run.files != start) problems.push_back("the files of the earlier run changed:" + Differing(run.files, start));

@@ -249,13 +249,14 @@ class Transaction final : public HostFileSystem {
     std::set<std::string> directories;
     std::vector<HostFileName> to_sync;
     for (Output& output : outputs_) {
+      if (!output.written) continue;
+      if (HostFault fault = inner_.Sync(output.temporary); fault != HostFault::kNone) return fault;
+      in_place.push_back(&output);
+      HostFileName directory = DirectoryOf(output.final_name);
+      if (directories.insert(KeyOf(directory)).second) to_sync.push_back(directory);
+    }
+    for (Output& output : outputs_) {
       if (!output.written && !output.remove_final) continue;
-      if (output.written) {
-        if (HostFault fault = inner_.Sync(output.temporary); fault != HostFault::kNone) return fault;
-        in_place.push_back(&output);
-        HostFileName directory = DirectoryOf(output.final_name);
-        if (directories.insert(KeyOf(directory)).second) to_sync.push_back(directory);
-      }
       HostLocateResult where = inner_.Locate(output.final_name);
       if (where.fault != HostFault::kNone) return where.fault;
       if (!where.exists) continue;

@@ -114,8 +114,10 @@ HostFault FaultInjectingFileSystem::Delete(const HostFileName& name) {
 
 HostLocateResult FaultInjectingFileSystem::Locate(const HostFileName& name) {
   HostFault fault = Next(HostCall::kLocate);
-  if (fault != HostFault::kNone) return {fault, false, std::string()};
-  return real_.Locate(name);
+  HostLocateResult where =
+      fault != HostFault::kNone ? HostLocateResult{fault, false, std::string()} : real_.Locate(name);
+  Observe(HostCall::kLocate, fault, where.fault, NameOf(name), std::nullopt);
+  return where;
 }
 
 HostFault FaultInjectingFileSystem::Rename(const HostFileName& from, const HostFileName& to) {
