@@ -1,6 +1,7 @@
 // The host file system behind one narrow interface: the only seam of the
-// program with two implementations, the POSIX one and, in tests, a wrapper that
-// injects faults. The run time completes and checks every DOS name first; the
+// program with more than one implementation: the POSIX one, in tests a
+// wrapper that injects faults, and in the Linux build the output transaction
+// laid over either (output_transaction.h). The run time completes and checks every DOS name first; the
 // host only maps the completed name onto its own directories, whose entries
 // it reads once per run (directory_cache.h):
 //   - drive C: is the host's root "/"; no other drive exists;

@@ -20,6 +20,8 @@ volatile std::sig_atomic_t termination_signal = 0;
 
 void NoteTermination(int signal) { termination_signal = signal; }
 
+// Without SA_RESTART: a write blocked on standard output returns, is tried
+// again, and the transaction's next call takes the flag.
 void SetTerminationHandlers(void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
