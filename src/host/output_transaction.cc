@@ -81,9 +81,16 @@ class Transaction final : public HostFileSystem {
       if (added) Forget(name);
       return opened;
     }
-    output->written = true;
     // A file written on without truncation starts from what it holds.
-    if (!truncate && !output->remove_final) CopyFinal(name, opened);
+    if (!truncate && !output->remove_final) {
+      if (HostFault fault = CopyFinal(name, opened); fault != HostFault::kNone) {
+        inner_.Close(opened.handle);
+        inner_.Delete(output->temporary);
+        if (added) Forget(name);
+        return {-1, fault};
+      }
+    }
+    output->written = true;
     return opened;
   }
 
@@ -227,22 +234,30 @@ class Transaction final : public HostFileSystem {
   }
 
   // Copies the bytes of the file as the last run left it into the temporary
-  // just opened, which then stands behind them.
-  void CopyFinal(const HostFileName& name, HostOpenResult& opened) {
+  // just opened, which then stands behind them; a file that is not there
+  // leaves it empty. The fault that stopped the copy, as the open's.
+  HostFault CopyFinal(const HostFileName& name, HostOpenResult& opened) {
     HostOpenResult source = inner_.Open(name, HostAccess::kRead, false);
-    if (source.fault != HostFault::kNone) return;  // no such file: the temporary starts empty
+    if (source.fault == HostFault::kNotFound) return HostFault::kNone;
+    if (source.fault != HostFault::kNone) return source.fault;
     char buffer[4096];
     std::int64_t copied = 0;
+    HostFault fault = HostFault::kNone;
     for (;;) {
       HostTransferResult got = inner_.Read(source.handle, buffer, sizeof buffer);
+      if (got.fault != HostFault::kNone) fault = got.fault;
       if (got.fault != HostFault::kNone || got.bytes == 0) break;
       HostTransferResult put = inner_.Write(opened.handle, buffer, got.bytes);
       copied += static_cast<std::int64_t>(put.bytes);
-      if (put.fault != HostFault::kNone || put.bytes < got.bytes) break;
+      if (put.fault != HostFault::kNone || put.bytes < got.bytes) {
+        fault = put.fault != HostFault::kNone ? put.fault : HostFault::kDiskFull;
+        break;
+      }
     }
     inner_.Close(source.handle);
     opened.size = copied;
     opened.position = copied;
+    return fault;
   }
 
   // The commit's steps up to the last removal; the first fault stops them.
