@@ -17,8 +17,9 @@
 // the run also must, and the floor does:
 //   before the first output: KORVELIX.LCK in CTL opened (created) and locked
 //     (flock), CTL listed for a killed run's leftovers
-//   every output written under its temporary name .korvelix.NAME.PID, the
-//     group files read back and deleted under theirs
+//   every output looked for before it is first written (whether its file
+//     would refuse writing) and written under its temporary name
+//     .korvelix.NAME.PID, the group files read back and deleted under theirs
 //   at the end: each remaining temporary synced; a second link tried for
 //     each file the run replaces or removes (there is none: CTL starts
 //     empty, as in the benchmark); each temporary renamed into place,
@@ -29,6 +30,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,9 +141,12 @@ class Outputs {
     closedir(listing);
   }
 
-  // The name the output final_name is written under.
+  // The name the output final_name is written under, once the file it
+  // replaces is known to take writing (there is none: CTL starts empty).
   std::string Written(const std::string& final_name) {
     if (!whole_) return final_name;
+    struct stat info;
+    if (stat(final_name.c_str(), &info) == 0 || errno != ENOENT) Fail("found a file at", final_name);
     const std::size_t slash = final_name.rfind('/') + 1;
     std::string temporary =
         final_name.substr(0, slash) + ".korvelix." + final_name.substr(slash) + "." + std::to_string(getpid());

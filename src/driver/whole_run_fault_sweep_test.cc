@@ -531,6 +531,8 @@ class CleanRun {
     return bytes;
   }
   int End() const { return static_cast<int>(calls_.size()); }
+  // The call at position i, which is below End().
+  const CleanCall& CallAt(int i) const { return calls_[static_cast<std::size_t>(i)]; }
   // The calls of kind among those the two runs make alike before they first differ.
   int CallsInCommon(const CleanRun& other, HostCall kind) const {
     int calls = 0;
@@ -972,12 +974,18 @@ std::vector<std::string> ProblemsOfTransactionRun(const Slot& slot, const FaultP
   }
   std::optional<HostAccess> access;
   if (report.failed_access != kNoAccess) access = static_cast<HostAccess>(report.failed_access);
-  // An Include line's file is located as an input is opened.
+  // A file is located before its temporary is first opened, and fails as
+  // that open; an Include line's file is located as an input is opened.
   std::optional<int> code;
   if (in_commit) {
     code = TransferFailureCode(plan.fault);
   } else if (plan.kind == HostCall::kLocate) {
-    code = OpenFailureCode(LinuxRules(), plan.fault, OpenMode::kInput);
+    const CleanCall& next = clean.CallAt(at + 1);
+    if (next.kind == HostCall::kOpen && StartsWith(next.file, kTemporaryKeyPrefix)) {
+      code = ExpectedCode(LinuxRules(), HostCall::kOpen, next.access, plan.fault);
+    } else {
+      code = OpenFailureCode(LinuxRules(), plan.fault, OpenMode::kInput);
+    }
   } else {
     code = ExpectedCode(LinuxRules(), plan.kind, access, plan.fault);
   }

@@ -357,7 +357,12 @@ class PosixFileSystemImpl final : public HostFileSystem {
       if (where.fault != HostFault::kNone) return {where.fault, false, std::string()};
       struct stat info;
       if (where.exists && lstat(where.path.c_str(), &info) != 0 && RetryAfter(errno, where, attempt)) continue;
-      return {HostFault::kNone, where.exists, where.path};
+      // What an open for writing would refuse: a directory, a device, a
+      // file the process may not write.
+      struct stat target;
+      const bool writable = where.exists && stat(where.path.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+                            faccessat(AT_FDCWD, where.path.c_str(), W_OK, AT_EACCESS) == 0;
+      return {HostFault::kNone, where.exists, where.path, writable};
     }
   }
 

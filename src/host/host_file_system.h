@@ -61,6 +61,7 @@ struct HostLocateResult {
   HostFault fault = HostFault::kNone;  // kPathNotFound when a directory of the path is missing
   bool exists = false;                 // whether the host has an entry of that name
   std::string path;                    // the entry's host path as it is on disk, or where a new file goes
+  bool writable = false;               // the entry is a regular file (or a link to one) this process may write
 };
 
 class HostFileSystem {

@@ -74,6 +74,13 @@ class Transaction final : public HostFileSystem {
       return inner_.Open(output->temporary, access, truncate);
     }
     if (output != nullptr && output->written) return inner_.Open(output->temporary, access, truncate);
+    // The file this one is to replace refuses as an open of it would: a
+    // directory, a device, a read-only file.
+    if (output == nullptr || !output->remove_final) {
+      HostLocateResult where = inner_.Locate(name);
+      if (where.fault != HostFault::kNone) return {-1, where.fault};
+      if (where.exists && !where.writable) return {-1, HostFault::kAccessDenied};
+    }
     const bool added = output == nullptr;
     if (added) output = &Add(name);
     HostOpenResult opened = inner_.Open(output->temporary, access, truncate);

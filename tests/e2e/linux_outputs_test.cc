@@ -182,20 +182,27 @@ TEST(LinuxOutputs, AFailedRunLeavesTheEarlierFilesByteForByte) {
     const char* use_include;
     void (*spoil)(const TempDir& box);
     int status;
+    bool before_any_area;  // as in the other builds, the run ends before the first area
   };
   const FailureCase cases[] = {
       {"SQAFIXCFG names a missing file", "ja",
-       [](const TempDir& box) { std::filesystem::remove(box.Sub("SQAFIX.CFG")); }, 2},
+       [](const TempDir& box) { std::filesystem::remove(box.Sub("SQAFIX.CFG")); }, 2, true},
       {"SQAFIXCFG names a missing file, merge mode", "nein",
-       [](const TempDir& box) { std::filesystem::remove(box.Sub("SQAFIX.CFG")); }, 2},
-      {"an empty SQAFIX.CFG", "nein", [](const TempDir& box) { box.WriteFile("SQAFIX.CFG", ""); }, 1},
-      // Found only when the commit would put C.CTL in its place.
+       [](const TempDir& box) { std::filesystem::remove(box.Sub("SQAFIX.CFG")); }, 2, true},
+      {"an empty SQAFIX.CFG", "nein", [](const TempDir& box) { box.WriteFile("SQAFIX.CFG", ""); }, 1, true},
+      // Refused (75) where its file is first written, not at the commit.
       {"a directory where a group file goes", "ja",
        [](const TempDir& box) {
          std::filesystem::remove(box.Sub("CTL/C.CTL"));
          box.MakeDir("CTL/C.CTL");
        },
-       1},
+       1, true},
+      {"a directory where ECHOAREA.CTL goes", "nein",
+       [](const TempDir& box) {
+         std::filesystem::remove(box.Sub("CTL/ECHOAREA.CTL"));
+         box.MakeDir("CTL/ECHOAREA.CTL");
+       },
+       1, false},
   };
   for (const FailureCase& c : cases) {
     TempDir box;
@@ -206,6 +213,7 @@ TEST(LinuxOutputs, AFailedRunLeavesTheEarlierFilesByteForByte) {
     const Files earlier = FilesIn(box.Sub("CTL"));
     ProgramRun run = RunProgram(kExe, {box.path()}, box.path());
     EXPECT_EQ(run.exit_status, c.status) << c.what << ": " << ScreenEnd(run.output);
+    EXPECT_EQ(run.output.find("TAG    AREA.0\n") == std::string::npos, c.before_any_area) << c.what;
     EXPECT_EQ(FilesIn(box.Sub("CTL")), earlier) << c.what;
   }
 }
