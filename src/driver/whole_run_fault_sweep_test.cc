@@ -213,14 +213,15 @@ class ExampleMailbox {
 
   // The files of files that the example does not ship.
   Files OutputsAmong(const Files& files) const {
+    std::set<std::string> shipped;
+    for (const auto& file : files_) {
+      std::string key = Upper(file.first);
+      std::replace(key.begin(), key.end(), '/', '\\');
+      shipped.insert(key);
+    }
     Files outputs;
-    for (const auto& [key, bytes] : files) {
-      bool shipped = std::any_of(files_.begin(), files_.end(), [&](const auto& file) {
-        std::string shipped_key = Upper(file.first);
-        std::replace(shipped_key.begin(), shipped_key.end(), '/', '\\');
-        return shipped_key == key;
-      });
-      if (!shipped) outputs[key] = bytes;
+    for (const auto& file : files) {
+      if (shipped.count(file.first) == 0) outputs.insert(file);
     }
     return outputs;
   }
