@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -122,7 +123,7 @@ int Finish(const Started& run, std::string& output) {
   output += ReadAll(run.output);
   close(run.output);
   int status = 0;
-  while (waitpid(run.pid, &status, 0) < 0) {
+  while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
