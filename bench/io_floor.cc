@@ -13,8 +13,24 @@
 //   ECHOAREA.CTL created; each group file copied into it, followed by two
 //     empty lines, and deleted
 //
-// Usage: io_floor AREAS LINE_END SEPARATOR (as for make_mailbox).
+// With "whole" (the Linux build, whose outputs replace the last run's whole)
+// the run also must, and the floor does:
+//   before the first output: KORVELIX.LCK in CTL opened (created) and locked
+//     (flock), CTL listed for a killed run's leftovers
+//   every output looked for before it is first written (whether its file
+//     would refuse writing) and written under its temporary name
+//     .korvelix.NAME.PID, the group files read back and deleted under theirs
+//   at the end: each remaining temporary synced; a second link tried for
+//     each file the run replaces or removes (there is none: CTL starts
+//     empty, as in the benchmark); each temporary renamed into place,
+//     ECHOAREA.CTL last after a sync of CTL, and CTL synced again
+//
+// Usage: io_floor AREAS LINE_END SEPARATOR [in-place|whole]
+// (the first three as for make_mailbox; in-place unless given).
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,6 +123,82 @@ void Append(const std::string& name, std::string_view bytes) {
   CloseOrFail(fd, name);
 }
 
+// The names the run writes its outputs under, and what it must do to put
+// them in place: nothing for a run that writes in place.
+class Outputs {
+ public:
+  explicit Outputs(bool whole) : whole_(whole) {}
+
+  void Begin() {
+    if (!whole_) return;
+    const std::string lock = MailboxShape::OutputFile("KORVELIX.LCK");
+    int fd = OpenOrFail(lock, O_RDWR | O_CREAT);
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) Fail("cannot lock", lock);
+    DIR* listing = opendir(korvelin::bench::kEchoCtlPath);
+    if (listing == nullptr) Fail("cannot list", korvelin::bench::kEchoCtlPath);
+    while (readdir(listing) != nullptr) {
+    }
+    closedir(listing);
+  }
+
+  // The name the output final_name is written under, once the file it
+  // replaces is known to take writing (there is none: CTL starts empty).
+  std::string Written(const std::string& final_name) {
+    if (!whole_) return final_name;
+    struct stat info;
+    if (stat(final_name.c_str(), &info) == 0 || errno != ENOENT) Fail("found a file at", final_name);
+    const std::size_t slash = final_name.rfind('/') + 1;
+    std::string temporary =
+        final_name.substr(0, slash) + ".korvelix." + final_name.substr(slash) + "." + std::to_string(getpid());
+    in_order_.push_back({final_name, temporary, false});
+    return temporary;
+  }
+  // The output written under temporary is deleted.
+  void Deleted(const std::string& temporary) {
+    for (Output& output : in_order_) output.deleted = output.deleted || output.temporary == temporary;
+  }
+
+  void Commit() {
+    if (!whole_) return;
+    std::vector<const Output*> in_place;
+    for (const Output& output : in_order_) {
+      if (output.deleted) continue;
+      int fd = OpenOrFail(output.temporary, O_RDONLY);
+      if (fsync(fd) != 0) Fail("cannot sync", output.temporary);
+      CloseOrFail(fd, output.temporary);
+      in_place.push_back(&output);
+    }
+    for (const Output& output : in_order_) TryLink(output.final_name);
+    for (const Output* output : in_place) {
+      if (output == in_place.back()) SyncDirectory();
+      if (rename(output->temporary.c_str(), output->final_name.c_str()) != 0) Fail("cannot rename", output->temporary);
+    }
+    SyncDirectory();
+  }
+
+ private:
+  struct Output {
+    std::string final_name;
+    std::string temporary;
+    bool deleted;
+  };
+
+  // The second link that keeps a file the commit replaces; CTL starts empty.
+  static void TryLink(const std::string& final_name) {
+    const std::string second = final_name + ".old";
+    if (link(final_name.c_str(), second.c_str()) == 0 || errno != ENOENT) Fail("found a file at", final_name);
+  }
+
+  static void SyncDirectory() {
+    int fd = OpenOrFail(korvelin::bench::kEchoCtlPath, O_RDONLY);
+    if (fsync(fd) != 0) Fail("cannot sync", korvelin::bench::kEchoCtlPath);
+    CloseOrFail(fd, korvelin::bench::kEchoCtlPath);
+  }
+
+  bool whole_;
+  std::vector<Output> in_order_;
+};
+
 std::string WorkingDirectory() {
   std::vector<char> buffer(4096);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -116,20 +208,21 @@ std::string WorkingDirectory() {
   return buffer.data();
 }
 
-void Run(const MailboxShape& shape) {
+void Run(const MailboxShape& shape, Outputs& outputs) {
   const std::string cwd = WorkingDirectory();
   const std::string sqafix_cfg = cwd + "/" + korvelin::bench::kSqaFixCfg;
   ReadWhole(cwd + "/" + korvelin::bench::kKorvelinCfg);
   ReadWhole(cwd + "/" + korvelin::bench::kSquishCfg);
 
+  outputs.Begin();
   std::vector<std::string> group_files;
   for (int group = 0; group < korvelin::bench::kGroups; ++group) {
-    group_files.push_back(MailboxShape::GroupFile(group));
+    group_files.push_back(outputs.Written(MailboxShape::GroupFile(group)));
     CreateWith(group_files.back(), shape.DivisionBegin(group));
   }
 
   int sqafix = OpenOrFail(sqafix_cfg, O_RDONLY);
-  const std::string no_group_log = MailboxShape::OutputFile(korvelin::bench::kNoGroupLog);
+  const std::string no_group_log = outputs.Written(MailboxShape::OutputFile(korvelin::bench::kNoGroupLog));
   int no_group = OpenOrFail(no_group_log, O_WRONLY | O_CREAT | O_TRUNC);
   ReadPieces(sqafix, sqafix_cfg, [](std::string_view) {});
 
@@ -151,7 +244,7 @@ void Run(const MailboxShape& shape) {
 
   for (const std::string& group_file : group_files) Append(group_file, shape.DivisionEnd());
 
-  const std::string echo_area_ctl = MailboxShape::OutputFile(korvelin::bench::kEchoAreaCtl);
+  const std::string echo_area_ctl = outputs.Written(MailboxShape::OutputFile(korvelin::bench::kEchoAreaCtl));
   const std::string two_empty_lines = shape.LineEnd() + shape.LineEnd();
   int echo_area = OpenOrFail(echo_area_ctl, O_WRONLY | O_CREAT | O_TRUNC);
   for (const std::string& group_file : group_files) {
@@ -160,21 +253,25 @@ void Run(const MailboxShape& shape) {
     CloseOrFail(fd, group_file);
     WriteAll(echo_area, two_empty_lines, echo_area_ctl);
     if (unlink(group_file.c_str()) != 0) Fail("cannot delete", group_file);
+    outputs.Deleted(group_file);
   }
   CloseOrFail(echo_area, echo_area_ctl);
+  outputs.Commit();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: io_floor AREAS crlf|lf backslash|slash\n");
+  const bool outputs_given = argc == 5 && (std::strcmp(argv[4], "in-place") == 0 || std::strcmp(argv[4], "whole") == 0);
+  if (argc != 4 && !outputs_given) {
+    std::fprintf(stderr, "usage: io_floor AREAS crlf|lf backslash|slash [in-place|whole]\n");
     return 2;
   }
   std::optional<MailboxShape> shape = korvelin::bench::ShapeFromArguments(argv[1], argv[2], argv[3]);
   if (!shape) return 2;
   // The runs name no directory: KORVELIN.CFG lies in the working directory.
   shape->SetConfigDir(WorkingDirectory());
-  Run(*shape);
+  Outputs outputs(outputs_given && std::strcmp(argv[4], "whole") == 0);
+  Run(*shape, outputs);
   return 0;
 }

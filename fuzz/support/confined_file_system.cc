@@ -62,4 +62,16 @@ HostFault ConfinedFileSystem::Delete(const HostFileName& name) {
   return inner_.Delete(name);
 }
 
+HostFault ConfinedFileSystem::Rename(const HostFileName& from, const HostFileName& to) {
+  CheckName(from, "rename");
+  CheckName(to, "rename");
+  return inner_.Rename(from, to);
+}
+
+HostFault ConfinedFileSystem::Link(const HostFileName& existing, const HostFileName& second) {
+  CheckName(existing, "link");
+  CheckName(second, "link");
+  return inner_.Link(existing, second);
+}
+
 }  // namespace korvelin::fuzzing

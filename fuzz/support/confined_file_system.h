@@ -35,6 +35,9 @@ class ConfinedFileSystem final : public HostFileSystem {
   HostFault Close(int handle) override { return inner_.Close(handle); }
   HostFault Delete(const HostFileName& name) override;
   HostLocateResult Locate(const HostFileName& name) override { return inner_.Locate(name); }
+  HostFault Rename(const HostFileName& from, const HostFileName& to) override;
+  HostFault Link(const HostFileName& existing, const HostFileName& second) override;
+  HostFault Sync(const HostFileName& name) override { return inner_.Sync(name); }
 
  private:
   void CheckName(const HostFileName& name, const char* what) const;

@@ -1,7 +1,9 @@
 // Start-up and the trap. Every RunError of the run comes back here once; the
 // dispatch test then shows the usage screen or the fatal message and the
 // program ends. Nothing is resumed or retried, nothing is rolled back: files
-// still open are written out and closed by EndProgram.
+// still open are written out and closed by EndProgram. (Where the build's
+// rules replace the outputs whole, they were temporaries, and the end of the
+// process removes them: run_outputs.h.)
 #include "driver/program.h"
 
 #include "areas/area_path_index.h"
@@ -20,6 +22,7 @@
 #include "textrt/diagnostics.h"
 #include "textrt/process.h"
 #include "textrt/run_error.h"
+#include "textrt/run_outputs.h"
 #include "textrt/untrapped_report.h"
 
 namespace korvelin {
@@ -32,9 +35,11 @@ RunFigures RunSequence(const Text& config_dir) {
   AreaPathIndex index;
   ReadConfiguration(config_dir, settings, groups);
   LoadAreaPathIndex(settings.SquishCfg, index);
+  BeginRunOutputs(settings.EchoCtlPath);
   RunFigures figures;
   figures.without_group = RunAreaAssignment(settings, groups, index);
   AssembleEchoAreaCtl(settings, groups);
+  CommitRunOutputs();
   figures.groups = groups.High() + 1;
   for (int row = 0; row <= groups.High(); ++row) figures.areas += groups[row].AreaCount;
   figures.warnings = FindingCount(FindingKind::kWarning);

@@ -71,11 +71,29 @@ struct SweptBuild {
   bool writes_diagnostics;  // on standard error: the failure, or the summary of a clean run
 };
 
+// The Linux build's rules with its outputs written in place, as the DOS and
+// OS/2 builds write theirs: the files such a run leaves are what a Linux run
+// gave before it replaced its outputs whole, and must still give.
+const PlatformRules& LinuxRulesWritingInPlace() {
+  static const PlatformRules rules = [] {
+    PlatformRules in_place = LinuxRules();
+    in_place.output_lock_file = nullptr;
+    in_place.output_temporary_prefix = nullptr;
+    return in_place;
+  }();
+  return rules;
+}
+
 const SweptBuild kBuilds[] = {
     {DosRules, "\r\n", 0, 0, false},
     {Os2Rules, "\r\n", 0, 0, false},
     {LinuxRules, "\n", 1, 2, true},
+    {LinuxRulesWritingInPlace, "\n", 1, 2, true},
 };
+// The builds whose files are written in place, where what was written stays.
+const int kInPlaceBuilds[] = {0, 1};
+constexpr int kLinuxBuild = 2;
+constexpr int kLinuxWritingInPlace = 3;
 
 // The example as shipped (include mode), and in merge mode, where every group
 // file is copied into ECHOAREA.CTL and then deleted. The first is swept from
@@ -92,6 +110,11 @@ const MailboxVariant kVariants[] = {{"include", "ja"}, {"merge", "nein"}};
 
 const HostCall kSweptKinds[] = {HostCall::kOpen, HostCall::kRead, HostCall::kWrite, HostCall::kClose,
                                 HostCall::kDelete};
+// The Linux build also locates the group files for its Include lines, and its
+// commit locates, links, renames and syncs.
+const HostCall kTransactionKinds[] = {HostCall::kOpen,   HostCall::kRead,   HostCall::kWrite,
+                                      HostCall::kClose,  HostCall::kDelete, HostCall::kLocate,
+                                      HostCall::kRename, HostCall::kLink,   HostCall::kSync};
 
 const char* KindName(HostCall kind) {
   switch (kind) {
@@ -105,6 +128,14 @@ const char* KindName(HostCall kind) {
       return "close";
     case HostCall::kDelete:
       return "delete";
+    case HostCall::kRename:
+      return "rename";
+    case HostCall::kLink:
+      return "link";
+    case HostCall::kSync:
+      return "sync";
+    case HostCall::kLocate:
+      return "locate";
     default:
       return "other";
   }
@@ -141,7 +172,9 @@ void WriteHostFile(const std::filesystem::path& path, const std::string& bytes) 
 // KORVELIN.CFG naming that copy, written afresh before every run.
 class ExampleMailbox {
  public:
-  explicit ExampleMailbox(const MailboxVariant& variant) : disk_("size=4m"), path_(disk_.path()) {
+  // edit, when given, changes the example's KORVELIN.CFG before the mode is set.
+  explicit ExampleMailbox(const MailboxVariant& variant, void (*edit)(std::string&) = nullptr)
+      : disk_("size=4m"), path_(disk_.path()) {
     const std::filesystem::path source = std::filesystem::path(KORVELIN_SOURCE_DIR) / "examples" / "mailbox";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
       std::string relative = std::filesystem::relative(entry.path(), source).generic_string();
@@ -153,6 +186,7 @@ class ExampleMailbox {
     for (std::size_t at; (at = cfg.find(placeholder)) != std::string::npos;) {
       cfg.replace(at, placeholder.size(), DosName());
     }
+    if (edit != nullptr) edit(cfg);
     const std::string shipped = "USEINCLUDE ja\r\n";
     std::size_t at = cfg.find(shipped);
     if (at == std::string::npos) throw std::runtime_error("the example's KORVELIN.CFG has no " + shipped);
@@ -166,6 +200,30 @@ class ExampleMailbox {
     for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove_all(entry.path());
     for (const std::string& dir : directories_) std::filesystem::create_directories(path_ + "/" + dir);
     for (const auto& [relative, bytes] : files_) WriteHostFile(path_ + "/" + relative, bytes);
+    for (const auto& [key, bytes] : earlier_outputs_) {
+      std::string relative = key;
+      std::replace(relative.begin(), relative.end(), '\\', '/');
+      WriteHostFile(path_ + "/" + relative, bytes);
+    }
+  }
+
+  // Files, by their key, that every Reset writes beside the example's own:
+  // the outputs an earlier run left. Their names are upper case.
+  void SetEarlierOutputs(Files outputs) { earlier_outputs_ = std::move(outputs); }
+
+  // The files of files that the example does not ship.
+  Files OutputsAmong(const Files& files) const {
+    std::set<std::string> shipped;
+    for (const auto& file : files_) {
+      std::string key = Upper(file.first);
+      std::replace(key.begin(), key.end(), '/', '\\');
+      shipped.insert(key);
+    }
+    Files outputs;
+    for (const auto& file : files) {
+      if (shipped.count(file.first) == 0) outputs.insert(file);
+    }
+    return outputs;
   }
 
   Files Snapshot() const {
@@ -192,6 +250,7 @@ class ExampleMailbox {
   std::string path_;
   std::vector<std::string> directories_;
   std::map<std::string, std::string> files_;
+  Files earlier_outputs_;
 };
 
 struct FaultPlan {
@@ -488,6 +547,8 @@ class CleanRun {
     return bytes;
   }
   int End() const { return static_cast<int>(calls_.size()); }
+  // The call at position i, which is below End().
+  const CleanCall& CallAt(int i) const { return calls_[static_cast<std::size_t>(i)]; }
   // The calls of kind among those the two runs make alike before they first differ.
   int CallsInCommon(const CleanRun& other, HostCall kind) const {
     int calls = 0;
@@ -559,12 +620,10 @@ std::string ExpectedScreenEnd(int code, const std::string& config_dir) {
 
 std::string Tail(const std::string& s) { return s.size() > 120 ? "..." + s.substr(s.size() - 120) : s; }
 
-// Everything wrong with a run whose call at position fault_at of the clean
-// journal failed and was to end it with code; refused_file is the file of
-// that call when it was a write.
-std::vector<std::string> ProblemsOfFaultedRun(const SweptBuild& build, const CleanRun& clean, const RunOutcome& run,
-                                              int code, int fault_at, const std::string& config_dir,
-                                              const std::string& refused_file) {
+// What is wrong with the screen and the exit status of a run that was to end
+// with code after it had shown what the clean run showed.
+std::vector<std::string> ProblemsOfEnd(const SweptBuild& build, const CleanRun& clean, const RunOutcome& run,
+                                       int code, const std::string& config_dir) {
   std::vector<std::string> problems;
   const std::string line_end(build.line_end);
   const std::string end = WithLineEnds(ExpectedScreenEnd(code, config_dir), line_end);
@@ -577,23 +636,33 @@ std::vector<std::string> ProblemsOfFaultedRun(const SweptBuild& build, const Cle
   bool usage = code == kFileNotFound || code == kPathNotFound;
   int status = usage ? build.usage_exit_status : build.fatal_exit_status;
   if (run.exit_status != status) problems.push_back("exit status " + std::to_string(run.exit_status));
-  // Standard error names the failure by its code and meaning, and a refused
-  // write by its file; the DOS and OS/2 builds write nothing there.
+  // Standard error names the failure by its code and meaning; the DOS and
+  // OS/2 builds write nothing there.
   if (build.writes_diagnostics) {
     const std::string failure = ": Fehler: " + std::string(ErrorMeaning(code)) + " (" + std::to_string(code) + ")";
     if (run.diagnostics.find(failure) == std::string::npos) {
       problems.push_back("standard error does not name the failure " + std::to_string(code) + ": " +
                          ::testing::PrintToString(run.diagnostics));
     }
-    const std::string refused_name = refused_file.substr(refused_file.find_last_of('\\') + 1);
-    if (!refused_file.empty() && Upper(run.diagnostics).find(refused_name) == std::string::npos) {
-      problems.push_back("standard error does not name " + refused_file + ": " +
-                         ::testing::PrintToString(run.diagnostics));
-    }
   } else if (!run.diagnostics.empty()) {
     problems.push_back("standard error holds " + ::testing::PrintToString(run.diagnostics));
   }
+  return problems;
+}
 
+// Everything wrong with a run whose call at position fault_at of the clean
+// journal failed and was to end it with code; refused_file is the file of
+// that call when it was a write.
+std::vector<std::string> ProblemsOfFaultedRun(const SweptBuild& build, const CleanRun& clean, const RunOutcome& run,
+                                              int code, int fault_at, const std::string& config_dir,
+                                              const std::string& refused_file) {
+  std::vector<std::string> problems = ProblemsOfEnd(build, clean, run, code, config_dir);
+  // A refused write names its file on standard error.
+  const std::string refused_name = refused_file.substr(refused_file.find_last_of('\\') + 1);
+  if (build.writes_diagnostics && !refused_file.empty() && Upper(run.diagnostics).find(refused_name) == std::string::npos) {
+    problems.push_back("standard error does not name " + refused_file + ": " + ::testing::PrintToString(run.diagnostics));
+  }
+  const std::string line_end(build.line_end);
   std::set<std::string> files = clean.NamedFiles();
   for (const auto& entry : run.files) files.insert(entry.first);
   for (const auto& entry : clean.run().files) files.insert(entry.first);
@@ -658,8 +727,8 @@ std::vector<std::string> ProblemsOfRunLikeClean(const CleanRun& clean, const Run
 // launcher, and the clean run on that mailbox (the screens name the
 // mailbox's directory).
 struct Slot {
-  Slot(const MailboxVariant& variant, SharedRun& shared, Launcher& forker)
-      : mailbox(variant), run(shared), launcher(forker) {}
+  Slot(const MailboxVariant& variant, SharedRun& shared, Launcher& forker, void (*edit)(std::string&) = nullptr)
+      : mailbox(variant, edit), run(shared), launcher(forker) {}
   ExampleMailbox mailbox;
   SharedRun& run;
   Launcher& launcher;
@@ -730,19 +799,33 @@ void RunAll(int build, const std::vector<Slot*>& slots, const std::vector<FaultP
   }
 }
 
-// Everything wrong with the run of plan on slot.
-std::vector<std::string> ProblemsOfRun(const SweptBuild& build, const Slot& slot, const FaultPlan& plan,
-                                       const RunOutcome& run) {
+// What every run of a plan is judged by first: it made the planned call
+// exactly when the clean run did, and closed every file. A run whose call
+// was not reached must be the clean run over again. None when the call
+// failed and the rest of the run is still to be judged.
+std::optional<std::vector<std::string>> ProblemsOfUnfailedRun(const Slot& slot, const FaultPlan& plan,
+                                                              const RunOutcome& run) {
   const SharedRun& report = slot.run;
   const CleanRun& clean = *slot.clean;
   const bool reachable = plan.n <= clean.Calls(plan.kind);
   if (report.failed != reachable) {
-    return {std::string("the run ") + (report.failed ? "made" : "did not make") + " the call, the clean run " +
-            (reachable ? "did" : "did not")};
+    return std::vector<std::string>{std::string("the run ") + (report.failed ? "made" : "did not make") +
+                                    " the call, the clean run " + (reachable ? "did" : "did not")};
   }
   // Every file still open at the fault is written out and closed at the end.
-  if (report.handles_open != 0) return {std::to_string(report.handles_open) + " files left open at the end"};
+  if (report.handles_open != 0) {
+    return std::vector<std::string>{std::to_string(report.handles_open) + " files left open at the end"};
+  }
   if (!report.failed) return ProblemsOfRunLikeClean(clean, run);
+  return std::nullopt;
+}
+
+// Everything wrong with the run of plan on slot.
+std::vector<std::string> ProblemsOfRun(const SweptBuild& build, const Slot& slot, const FaultPlan& plan,
+                                       const RunOutcome& run) {
+  if (std::optional<std::vector<std::string>> judged = ProblemsOfUnfailedRun(slot, plan, run)) return *judged;
+  const SharedRun& report = slot.run;
+  const CleanRun& clean = *slot.clean;
   std::optional<HostAccess> access;
   if (report.failed_access != kNoAccess) access = static_cast<HostAccess>(report.failed_access);
   std::optional<int> code = ExpectedCode(build.rules(), plan.kind, access, plan.fault);
@@ -751,6 +834,36 @@ std::vector<std::string> ProblemsOfRun(const SweptBuild& build, const Slot& slot
   return ProblemsOfFaultedRun(build, clean, run, *code, clean.IndexOf(plan.kind, plan.n), slot.config_dir,
                               refused_file);
 }
+
+// The runs of a sweep that went wrong, by kind and fault: how many, and the
+// problems of the first few, reported as one failure per series.
+class WrongRuns {
+ public:
+  void Note(const FaultPlan& plan, const std::vector<std::string>& problems) {
+    if (problems.empty()) return;
+    Series& series = series_[std::make_pair(plan.kind, static_cast<int>(plan.fault))];
+    ++series.count;
+    if (series.first.size() == 3) return;
+    std::string finding = "N=" + std::to_string(plan.n) + ":";
+    for (const std::string& problem : problems) finding += "\n    " + problem;
+    series.first.push_back(finding);
+  }
+  void Report() const {
+    for (const auto& [key, series] : series_) {
+      std::string first;
+      for (const std::string& finding : series.first) first += "\n  " + finding;
+      ADD_FAILURE() << KindName(key.first) << " failing with host fault " << key.second << ": " << series.count
+                    << " runs wrong, first:" << first;
+    }
+  }
+
+ private:
+  struct Series {
+    int count = 0;
+    std::vector<std::string> first;
+  };
+  std::map<std::pair<HostCall, int>, Series> series_;
+};
 
 TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWritten) {
   SharedRuns shared;
@@ -765,7 +878,7 @@ TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWr
       owned.push_back(std::make_unique<Slot>(variant, shared[i], *launchers[static_cast<std::size_t>(i)]));
       slots.push_back(owned.back().get());
     }
-    for (int build = 0; build < static_cast<int>(std::size(kBuilds)); ++build) {
+    for (int build : kInPlaceBuilds) {
       const SweptBuild& swept_build = kBuilds[build];
       const PlatformRules& rules = swept_build.rules();
       SCOPED_TRACE(std::string(rules.name) + ", " + variant.name + " mode");
@@ -805,26 +918,12 @@ TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWr
             plans.push_back({kind, n, static_cast<HostFault>(fault)});
         }
       }
-      std::map<std::pair<HostCall, int>, std::vector<std::string>> findings;  // by kind and fault: the first few
-      std::map<std::pair<HostCall, int>, int> wrong_runs;
+      WrongRuns wrong_runs;
       RunAll(build, slots, plans, [&](const Slot& slot, const FaultPlan& plan, const RunOutcome& outcome) {
         if (slot.run.failed) last_reached[plan.kind] = std::max(last_reached[plan.kind], plan.n);
-        std::vector<std::string> problems = ProblemsOfRun(swept_build, slot, plan, outcome);
-        if (problems.empty()) return;
-        const auto series = std::make_pair(plan.kind, static_cast<int>(plan.fault));
-        ++wrong_runs[series];
-        if (findings[series].size() == 3) return;
-        std::string finding = "N=" + std::to_string(plan.n) + ":";
-        for (const std::string& problem : problems) finding += "\n    " + problem;
-        findings[series].push_back(finding);
+        wrong_runs.Note(plan, ProblemsOfRun(swept_build, slot, plan, outcome));
       });
-
-      for (const auto& [series, count] : wrong_runs) {
-        std::string first;
-        for (const std::string& finding : findings[series]) first += "\n  " + finding;
-        ADD_FAILURE() << KindName(series.first) << " failing with host fault " << series.second << ": " << count
-                      << " runs wrong, first:" << first;
-      }
+      wrong_runs.Report();
       std::string swept;
       for (HostCall kind : kSweptKinds) {
         EXPECT_EQ(last_reached[kind], clean.Calls(kind)) << KindName(kind);
@@ -835,6 +934,182 @@ TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWr
       }
       std::cout << rules.name << ", " << variant.name << " mode, calls failed in turn:" << swept << "\n";
     }
+  }
+}
+
+// The configuration of the earlier run the Linux sweep starts from: the
+// example in include mode without group S and with another division text
+// for group A, so that the new run changes every file the old one left,
+// writes one (S.CTL) it did not, and in merge mode has old group files to remove.
+void EditToEarlierConfiguration(std::string& cfg) {
+  const std::string division = "GROUPMSGDIVISION german Normal . Deutschsprachige Echos";
+  std::size_t at = cfg.find(division);
+  std::size_t group_s = cfg.find("; S: sysop echos");
+  if (at == std::string::npos || group_s == std::string::npos) throw std::runtime_error("the example has changed");
+  cfg.resize(group_s);
+  cfg.replace(at, division.size(), "GROUPMSGDIVISION german Normal . Deutsche Echos, alte Liste");
+}
+
+// The run's temporaries and second links: "CTL\.KORVELIX.<name>.<pid>" and
+// the same with ".OLD", as the mailbox's keys spell them.
+const char kTemporaryKeyPrefix[] = "CTL\\.KORVELIX.";
+
+// The key of the file a second link keeps: CTL\.KORVELIX.A.CTL.123.OLD keeps CTL\A.CTL.
+std::string KeptFile(const std::string& link) {
+  std::string name = link.substr(std::strlen(kTemporaryKeyPrefix));
+  name.resize(name.size() - std::strlen(".OLD"));
+  name.resize(name.rfind('.'));
+  return "CTL\\" + name;
+}
+
+// The keys whose files differ between two sets of files.
+std::string Differing(const Files& found, const Files& expected) {
+  std::string keys;
+  std::set<std::string> all;
+  for (const auto& entry : found) all.insert(entry.first);
+  for (const auto& entry : expected) all.insert(entry.first);
+  for (const std::string& key : all) {
+    auto a = found.find(key);
+    auto b = expected.find(key);
+    if (a == found.end() || b == expected.end() || a->second != b->second) keys += " " + key;
+  }
+  return keys;
+}
+
+// Everything wrong with a faulted run of the Linux build, which started from
+// the files start: a failure leaves them exactly, with the screen and code of
+// the same failure in place; a fault the run takes in its stride (a second
+// link that cannot be removed once every file is in place) leaves the clean
+// run's files and that link, for the next run to remove.
+std::vector<std::string> ProblemsOfTransactionRun(const Slot& slot, const FaultPlan& plan, const RunOutcome& run,
+                                                  const Files& start) {
+  if (std::optional<std::vector<std::string>> judged = ProblemsOfUnfailedRun(slot, plan, run)) return *judged;
+  const SharedRun& report = slot.run;
+  const CleanRun& clean = *slot.clean;
+  const int at = clean.IndexOf(plan.kind, plan.n);
+  const bool in_commit = at >= clean.IndexOf(HostCall::kSync, 1);
+  const std::string file = slot.mailbox.KeyOf(report.failed_file);
+  const bool temporary = StartsWith(file, kTemporaryKeyPrefix);
+  if (in_commit && plan.kind == HostCall::kDelete && temporary && EndsWith(file, ".OLD")) {
+    std::vector<std::string> problems;
+    if (run.output != clean.run().output) problems.push_back("the screen is not the clean run's");
+    if (run.exit_status != 0) problems.push_back("exit status " + std::to_string(run.exit_status));
+    Files files = run.files;
+    auto link = files.find(file);
+    if (link == files.end() || start.count(KeptFile(file)) == 0 || link->second != start.at(KeptFile(file))) {
+      problems.push_back(file + " does not keep what " + KeptFile(file) + " held");
+    } else {
+      files.erase(link);
+    }
+    if (files != clean.run().files) {
+      problems.push_back("the files differ from the clean run's:" + Differing(files, clean.run().files));
+    }
+    return problems;
+  }
+  std::optional<HostAccess> access;
+  if (report.failed_access != kNoAccess) access = static_cast<HostAccess>(report.failed_access);
+  // A file is located before its temporary is first opened, and fails as
+  // that open; an Include line's file is located as an input is opened.
+  std::optional<int> code;
+  if (in_commit) {
+    code = TransferFailureCode(plan.fault);
+  } else if (plan.kind == HostCall::kLocate) {
+    const CleanCall& next = clean.CallAt(at + 1);
+    if (next.kind == HostCall::kOpen && StartsWith(next.file, kTemporaryKeyPrefix)) {
+      code = ExpectedCode(LinuxRules(), HostCall::kOpen, next.access, plan.fault);
+    } else {
+      code = OpenFailureCode(LinuxRules(), plan.fault, OpenMode::kInput);
+    }
+  } else {
+    code = ExpectedCode(LinuxRules(), plan.kind, access, plan.fault);
+  }
+  if (!code) return ProblemsOfRunLikeClean(clean, run);
+  std::vector<std::string> problems = ProblemsOfEnd(kBuilds[kLinuxBuild], clean, run, *code, slot.config_dir);
+  if (run.files != start) problems.push_back("the files of the earlier run changed:" + Differing(run.files, start));
+  return problems;
+}
+
+TEST(WholeRunFaultSweepTest, InTheLinuxBuildEveryFailingCallLeavesTheEarlierRunsFiles) {
+  SharedRuns shared;
+  std::vector<std::unique_ptr<Launcher>> launchers;
+  for (int i = 0; i < kSlots; ++i) launchers.push_back(std::make_unique<Launcher>(shared[i]));
+  const PlatformRules& rules = LinuxRules();
+
+  Files earlier;
+  {
+    Slot slot(kVariants[0], shared[0], *launchers[0], EditToEarlierConfiguration);
+    StartRun(slot, kLinuxBuild, std::nullopt);
+    RunOutcome outcome = FinishRun(slot);
+    ASSERT_EQ(outcome.exit_status, 0) << outcome.output;
+    earlier = slot.mailbox.OutputsAmong(outcome.files);
+    ASSERT_EQ(earlier.count("CTL\\S.CTL"), 0u);
+    ASSERT_EQ(earlier.count("CTL\\KORVELIX.LCK"), 1u);
+  }
+
+  for (const MailboxVariant& variant : kVariants) {
+    SCOPED_TRACE(std::string(rules.name) + ", " + variant.name + " mode");
+    std::vector<std::unique_ptr<Slot>> owned;
+    std::vector<Slot*> slots;
+    for (int i = 0; i < kSlots; ++i) {
+      owned.push_back(std::make_unique<Slot>(variant, shared[i], *launchers[static_cast<std::size_t>(i)]));
+      owned.back()->mailbox.SetEarlierOutputs(earlier);
+      slots.push_back(owned.back().get());
+    }
+    // Per slot: the files it starts from, the clean run, and the run that
+    // writes in place, whose files are the ones a Linux run always gave.
+    std::map<const Slot*, Files> start;
+    std::map<const Slot*, RunOutcome> in_place;
+    for (Slot* slot : slots) {
+      SetActiveRules(rules);
+      const std::string argument = slot->mailbox.DosName();
+      const char* argv[] = {argument.c_str()};
+      SetCommandArguments(1, argv);
+      slot->config_dir = FormConfigDir(CommandTail(), CurrentDir).bytes();
+      slot->mailbox.Reset();
+      start[slot] = slot->mailbox.Snapshot();
+      StartRun(*slot, kLinuxBuild, std::nullopt);
+      RunOutcome outcome = FinishRun(*slot);
+      ASSERT_FALSE(slot->run.journal_full);
+      ASSERT_EQ(slot->run.handles_open, 0);
+      slot->clean = std::make_unique<CleanRun>(std::move(outcome), slot->run, slot->mailbox);
+      StartRun(*slot, kLinuxWritingInPlace, std::nullopt);
+      in_place[slot] = FinishRun(*slot);
+      const RunOutcome& clean = slot->clean->run();
+      ASSERT_EQ(clean.exit_status, 0) << clean.output;
+      ASSERT_EQ(clean.output, in_place[slot].output);
+      ASSERT_EQ(clean.files, in_place[slot].files) << Differing(clean.files, in_place[slot].files);
+      ASSERT_NE(clean.files, start[slot]) << "the earlier files do not differ from the new ones";
+    }
+    const CleanRun& clean = *slots[0]->clean;
+    ASSERT_GT(clean.Calls(HostCall::kSync), 0);
+
+    std::map<HostCall, int> last_reached;
+    std::vector<FaultPlan> plans;
+    for (HostCall kind : kTransactionKinds) {
+      last_reached[kind] = 0;
+      for (int n = 1; n <= clean.Calls(kind) + 1; ++n) {
+        for (int fault = 1; fault < kHostFaultCount; ++fault) plans.push_back({kind, n, static_cast<HostFault>(fault)});
+      }
+    }
+    WrongRuns wrong_runs;
+    RunAll(kLinuxBuild, slots, plans, [&](const Slot& slot, const FaultPlan& plan, const RunOutcome& outcome) {
+      if (slot.run.failed) last_reached[plan.kind] = std::max(last_reached[plan.kind], plan.n);
+      wrong_runs.Note(plan, ProblemsOfTransactionRun(slot, plan, outcome, start.at(&slot)));
+    });
+    wrong_runs.Report();
+    std::string swept;
+    for (HostCall kind : kTransactionKinds) {
+      EXPECT_EQ(last_reached[kind], clean.Calls(kind)) << KindName(kind);
+      swept += std::string(" ") + KindName(kind) + " 1.." + std::to_string(last_reached[kind]);
+    }
+    std::cout << rules.name << ", " << variant.name << " mode, from an earlier run's files, calls failed in turn:"
+              << swept << "\n";
+
+    // After every failure, a run that fails nothing still gives those files.
+    StartRun(*slots[0], kLinuxBuild, std::nullopt);
+    RunOutcome last = FinishRun(*slots[0]);
+    EXPECT_EQ(last.exit_status, 0);
+    EXPECT_EQ(last.files, in_place[slots[0]].files) << Differing(last.files, in_place[slots[0]].files);
   }
 }
 

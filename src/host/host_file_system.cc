@@ -310,13 +310,74 @@ class PosixFileSystemImpl final : public HostFileSystem {
     }
   }
 
+  HostFault Rename(const HostFileName& from, const HostFileName& to) override {
+    for (int attempt = 0;; ++attempt) {
+      // Both resolutions are taken as strings: Resolve hands out one result.
+      const Resolved& source = Resolve(from);
+      if (source.fault != HostFault::kNone) return source.fault;
+      if (!source.exists) return HostFault::kNotFound;
+      const std::string from_directory = source.directory;
+      const std::string from_entry = source.entry;
+      const std::string from_path = source.path;
+      const Resolved& target = Resolve(to);
+      if (target.fault != HostFault::kNone) return target.fault;
+      struct stat replaced;
+      if (target.exists && stat(target.path.c_str(), &replaced) == 0 &&
+          chmod(from_path.c_str(), replaced.st_mode & 07777) != 0) {
+        return ClassifyErrno(errno, false);
+      }
+      if (rename(from_path.c_str(), target.path.c_str()) != 0) {
+        int error = errno;
+        if (RetryAfter(error, target, attempt)) continue;
+        return ClassifyErrno(error, !target.exists);
+      }
+      Listings().Removed(from_directory, from_entry);
+      if (!target.exists) Listings().Added(target.directory, target.entry);
+      return HostFault::kNone;
+    }
+  }
+
+  HostFault Link(const HostFileName& existing, const HostFileName& second) override {
+    const Resolved& source = Resolve(existing);
+    if (source.fault != HostFault::kNone) return source.fault;
+    if (!source.exists) return HostFault::kNotFound;
+    const std::string source_path = source.path;
+    const Resolved& target = Resolve(second);
+    if (target.fault != HostFault::kNone) return target.fault;
+    if (link(source_path.c_str(), target.path.c_str()) != 0) return ClassifyErrno(errno, true);
+    Listings().Added(target.directory, target.entry);
+    return HostFault::kNone;
+  }
+
+  HostFault Sync(const HostFileName& name) override {
+    const Resolved& where = Resolve(name);
+    if (where.fault != HostFault::kNone) return where.fault;
+    if (!where.exists) return HostFault::kNotFound;
+    int fd = open(where.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return ClassifyErrno(errno, false);
+    HostFault fault = HostFault::kNone;
+    while (fsync(fd) != 0) {
+      if (errno == EINTR) continue;
+      // A file system that keeps no data to sync (a pipe's, some virtual ones) has nothing to lose.
+      if (errno != EINVAL && errno != EROFS) fault = ClassifyErrno(errno, false);
+      break;
+    }
+    close(fd);
+    return fault;
+  }
+
   HostLocateResult Locate(const HostFileName& name) override {
     for (int attempt = 0;; ++attempt) {
       const Resolved& where = Resolve(name);
       if (where.fault != HostFault::kNone) return {where.fault, false, std::string()};
       struct stat info;
       if (where.exists && lstat(where.path.c_str(), &info) != 0 && RetryAfter(errno, where, attempt)) continue;
-      return {HostFault::kNone, where.exists, where.path};
+      // What an open for writing would refuse: a directory, a device, a
+      // file the process may not write.
+      struct stat target;
+      const bool writable = where.exists && stat(where.path.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+                            faccessat(AT_FDCWD, where.path.c_str(), W_OK, AT_EACCESS) == 0;
+      return {HostFault::kNone, where.exists, where.path, writable};
     }
   }
 

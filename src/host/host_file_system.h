@@ -1,6 +1,7 @@
 // The host file system behind one narrow interface: the only seam of the
-// program with two implementations, the POSIX one and, in tests, a wrapper that
-// injects faults. The run time completes and checks every DOS name first; the
+// program with more than one implementation: the POSIX one, in tests a
+// wrapper that injects faults, and in the Linux build the output transaction
+// laid over either (output_transaction.h). The run time completes and checks every DOS name first; the
 // host only maps the completed name onto its own directories, whose entries
 // it reads once per run (directory_cache.h):
 //   - drive C: is the host's root "/"; no other drive exists;
@@ -61,6 +62,7 @@ struct HostLocateResult {
   HostFault fault = HostFault::kNone;  // kPathNotFound when a directory of the path is missing
   bool exists = false;                 // whether the host has an entry of that name
   std::string path;                    // the entry's host path as it is on disk, or where a new file goes
+  bool writable = false;               // the entry is a regular file (or a link to one) this process may write
 };
 
 class HostFileSystem {
@@ -91,6 +93,13 @@ class HostFileSystem {
   virtual HostFault Delete(const HostFileName& name) = 0;
   // Where the named file lies on the host, by the same mapping as Open.
   virtual HostLocateResult Locate(const HostFileName& name) = 0;
+  // Puts the file from in the place of to, at once (a rename); a file it
+  // replaces passes on its permission bits.
+  virtual HostFault Rename(const HostFileName& from, const HostFileName& to) = 0;
+  // Gives the existing file a second name, which must not exist (a hard link).
+  virtual HostFault Link(const HostFileName& existing, const HostFileName& second) = 0;
+  // Makes the named file's data, or a directory's entries, reach the disk.
+  virtual HostFault Sync(const HostFileName& name) = 0;
 };
 
 // The POSIX file system of this host.

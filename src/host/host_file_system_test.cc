@@ -357,5 +357,56 @@ TEST(HostFileSystem, AFileReplacedByAPipeDuringTheRunIsNoDiskFile) {
   fs.Close(after.handle);
 }
 
+
+// A rename, a link and a delete keep the listings true: every name reaches
+// what the host holds now, and a name that was cached before the change too.
+TEST(HostFileSystem, RenameAndLinkKeepTheListingsTrue) {
+  TempDir dir;
+  dir.WriteFile(".new", "new");
+  dir.WriteFile("A.CTL", "old");
+  HostFileSystem& fs = PosixFileSystem();
+  const HostFileName temporary = NameBelow(dir.path(), ".new");
+  const HostFileName final_name = NameBelow(dir.path(), "A.CTL");
+  const HostFileName kept = NameBelow(dir.path(), ".kept");
+  ASSERT_EQ(Reached(final_name), "old");  // listed before the changes
+
+  ASSERT_EQ(fs.Link(final_name, kept), HostFault::kNone);
+  EXPECT_EQ(Reached(kept), "old");
+  EXPECT_EQ(fs.Link(final_name, kept), HostFault::kAccessDenied);  // the second name is taken
+  ASSERT_EQ(fs.Rename(temporary, final_name), HostFault::kNone);
+  EXPECT_EQ(Reached(final_name), "new");
+  EXPECT_EQ(Reached(temporary), Refused(HostFault::kNotFound));
+  EXPECT_EQ(Reached(kept), "old");
+  EXPECT_EQ(fs.Rename(temporary, final_name), HostFault::kNotFound);
+  // Back again, and onto a name the directory did not hold.
+  ASSERT_EQ(fs.Rename(kept, final_name), HostFault::kNone);
+  EXPECT_EQ(Reached(final_name), "old");
+  ASSERT_EQ(fs.Rename(final_name, NameBelow(dir.path(), "B.CTL")), HostFault::kNone);
+  EXPECT_EQ(Reached(NameBelow(dir.path(), "b.ctl")), "old");
+  EXPECT_EQ(Reached(final_name), Refused(HostFault::kNotFound));
+  EXPECT_EQ(fs.Sync(NameBelow(dir.path(), "B.CTL")), HostFault::kNone);
+  EXPECT_EQ(fs.Sync(NameBelow(dir.path(), "C.CTL")), HostFault::kNotFound);
+}
+
+// The file put in place takes the permission bits of the one it replaces;
+// onto a new name it keeps its own.
+TEST(HostFileSystem, ARenameOverAFilePassesOnItsPermissionBits) {
+  TempDir dir;
+  dir.WriteFile("new", "n");
+  dir.WriteFile("old", "o");
+  dir.WriteFile("other", "x");
+  ASSERT_EQ(chmod(dir.Sub("new").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(dir.Sub("old").c_str(), 0640), 0);
+  ASSERT_EQ(chmod(dir.Sub("other").c_str(), 0604), 0);
+  HostFileSystem& fs = PosixFileSystem();
+  ASSERT_EQ(fs.Rename(NameBelow(dir.path(), "new"), NameBelow(dir.path(), "old")), HostFault::kNone);
+  ASSERT_EQ(fs.Rename(NameBelow(dir.path(), "other"), NameBelow(dir.path(), "fresh")), HostFault::kNone);
+  struct stat info;
+  ASSERT_EQ(stat(dir.Sub("old").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  ASSERT_EQ(stat(dir.Sub("fresh").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+}
+
 }  // namespace
 }  // namespace korvelin

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "host/output_transaction.h"
+
 namespace korvelin {
 
 namespace {
@@ -82,6 +84,10 @@ OutputWrite WriteStandardOutput(std::string_view bytes) {
 
 bool WriteStandardError(std::string_view bytes) { return WriteAll(STDERR_FILENO, bytes) == 0; }
 
-void HostExit(int status) { std::_Exit(status & 0xFF); }
+// A run that ends without its commit leaves the files of the last run.
+void HostExit(int status) {
+  AbandonOutputTransaction();
+  std::_Exit(status & 0xFF);
+}
 
 }  // namespace korvelin

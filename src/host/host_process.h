@@ -29,7 +29,8 @@ enum class OutputWrite { kWritten, kReaderGone, kDiskFull, kFailed };
 OutputWrite WriteStandardOutput(std::string_view bytes);
 // Writes all bytes to standard error, retrying short writes; false on failure.
 bool WriteStandardError(std::string_view bytes);
-// Ends the process with status (the host keeps its low 8 bits).
+// Ends the process with status (the host keeps its low 8 bits), rolling
+// back an output transaction still open.
 [[noreturn]] void HostExit(int status);
 
 }  // namespace korvelin

@@ -28,8 +28,10 @@ enum class CurrentDirForm { kDosUpperCase, kDosHostCase, kHostPath };
 enum class ScreenText { kCp437, kUtf8 };
 
 // The ways the program ends by itself, each with its exit status per build.
-// The last three are reached only where the command line takes options: a
-// command line refused, a check that found errors, one that found only warnings.
+// kBadCommandLine, kCheckFoundErrors and kCheckFoundWarnings are reached only
+// where the command line takes options: a command line refused, a check that
+// found errors, one that found only warnings. kOutputsHeld: another run holds
+// the output directory's lock.
 enum class ProgramEnd {
   kCompleted = 0,
   kUsageAsked = 1,
@@ -38,8 +40,9 @@ enum class ProgramEnd {
   kBadCommandLine = 4,
   kCheckFoundErrors = 5,
   kCheckFoundWarnings = 6,
+  kOutputsHeld = 7,
 };
-inline constexpr int kProgramEndCount = 7;
+inline constexpr int kProgramEndCount = 8;
 
 struct PlatformRules {
   // "DOS" or "OS/2", for test names and messages.
@@ -103,6 +106,13 @@ struct PlatformRules {
   // the shell does (Linux); DOS and OS/2 take it from the current directory.
   bool config_names_relative_to_config_dir;
 
+  // The run's outputs: written in place, as the DOS and OS/2 programs did
+  // (none), or replaced whole at the end of a run that succeeded, one run at
+  // a time under a lock file of this name in EchoCtlPath; the temporaries
+  // beside them begin with output_temporary_prefix.
+  const char* output_lock_file;
+  const char* output_temporary_prefix;
+
   // The screen's text.
   ScreenText screen_text;
   // Exit status of each end the program reaches itself, by ProgramEnd.
@@ -161,6 +171,8 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.include_lines_name_host_paths = false;
   rules.names_use_join_separator_only = false;
   rules.config_names_relative_to_config_dir = false;
+  rules.output_lock_file = nullptr;
+  rules.output_temporary_prefix = nullptr;
   rules.screen_text = ScreenText::kCp437;
   for (int& status : rules.exit_status) status = 0;
 }

@@ -95,6 +95,8 @@ TEST(LinuxBuild, ExamplesGiveTheDosFilesWithLfAndHostPathsInTheIncludeLines) {
         echo_area = Replaced(Replaced(echo_area, dos_ctl, "Include " + box.Sub("CTL") + "/"), ".ctl\n", ".CTL\n");
         ASSERT_NE(echo_area.find("Include /"), std::string::npos) << example.name;
       }
+      // The one file the Linux build adds: the output directory's lock, empty.
+      expected["KORVELIX.LCK"] = "";
       EXPECT_EQ(RunExample(kLinux, example, mode, true, box), expected) << example.name << ", " << mode;
     }
   }
@@ -236,6 +238,7 @@ TEST(LinuxBuild, RelativeNamesLieBelowTheConfigurationDirectory) {
                 "      STYLE  \n      PATH   /msg/one\n      ORIGIN \n   END MSGAREA\n\nMsgDivisionEnd\n"},
       {"ECHOAREA.CTL", "Include " + box.Sub("cfg/ctl/A.CTL") + "\n"},
       {"NOGROUP.LOG", ""},
+      {"KORVELIX.LCK", ""},
   };
   for (const From& run : runs) {
     std::filesystem::remove_all(box.Sub("cfg/ctl"));

@@ -127,8 +127,9 @@ TEST(LinuxCommandLine, EachOptionItsOutputItsDiagnosticsAndItsStatus) {
         EXPECT_NE(run.output.find("END MSGAREA\n"), std::string::npos) << what;
         break;
     }
-    // Merge mode: ECHOAREA.CTL and NOGROUP.LOG stay, the group files are merged.
-    EXPECT_EQ(mailbox.CtlFiles().size(), c.writes ? 2u : 0u) << what;
+    // Merge mode: ECHOAREA.CTL and NOGROUP.LOG stay, the group files are
+    // merged; the run's lock file stays too.
+    EXPECT_EQ(mailbox.CtlFiles().size(), c.writes ? 3u : 0u) << what;
   }
   // After "--" an argument is the directory even where it looks like an option.
   ProgramRun after_dashes = RunProgram(KORVELIN_LINUX_EXE, {"-q", "--", "-q"}, outer.path());

@@ -100,17 +100,36 @@ HostFault FaultInjectingFileSystem::Close(int handle) {
   return result;
 }
 
-HostFault FaultInjectingFileSystem::Delete(const HostFileName& name) {
-  HostFault fault = Next(HostCall::kDelete);
-  HostFault result = fault != HostFault::kNone ? fault : real_.Delete(name);
-  Observe(HostCall::kDelete, fault, result, NameOf(name), std::nullopt);
+template <typename Call>
+HostFault FaultInjectingFileSystem::OnName(HostCall kind, const HostFileName& name, Call call) {
+  HostFault fault = Next(kind);
+  HostFault result = fault != HostFault::kNone ? fault : call();
+  Observe(kind, fault, result, NameOf(name), std::nullopt);
   return result;
+}
+
+HostFault FaultInjectingFileSystem::Delete(const HostFileName& name) {
+  return OnName(HostCall::kDelete, name, [&] { return real_.Delete(name); });
 }
 
 HostLocateResult FaultInjectingFileSystem::Locate(const HostFileName& name) {
   HostFault fault = Next(HostCall::kLocate);
-  if (fault != HostFault::kNone) return {fault, false, std::string()};
-  return real_.Locate(name);
+  HostLocateResult where =
+      fault != HostFault::kNone ? HostLocateResult{fault, false, std::string()} : real_.Locate(name);
+  Observe(HostCall::kLocate, fault, where.fault, NameOf(name), std::nullopt);
+  return where;
+}
+
+HostFault FaultInjectingFileSystem::Rename(const HostFileName& from, const HostFileName& to) {
+  return OnName(HostCall::kRename, from, [&] { return real_.Rename(from, to); });
+}
+
+HostFault FaultInjectingFileSystem::Link(const HostFileName& existing, const HostFileName& second) {
+  return OnName(HostCall::kLink, existing, [&] { return real_.Link(existing, second); });
+}
+
+HostFault FaultInjectingFileSystem::Sync(const HostFileName& name) {
+  return OnName(HostCall::kSync, name, [&] { return real_.Sync(name); });
 }
 
 }  // namespace korvelin::testing

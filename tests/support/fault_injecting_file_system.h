@@ -23,8 +23,11 @@ namespace korvelin::testing {
 // kSize stands for a length query the host no longer has; kept so that no
 // other kind's number moves, since a fuzz input chooses the kind to fail by
 // its number (fuzz/support/run_choices.cc) and the corpus keeps its meaning.
-enum class HostCall { kDriveExists, kOpen, kRead, kWrite, kSize, kSeek, kTruncate, kClose, kDelete, kLocate };
-inline constexpr int kHostCallKinds = static_cast<int>(HostCall::kLocate) + 1;
+// New kinds are added at the end for the same reason.
+enum class HostCall {
+  kDriveExists, kOpen, kRead, kWrite, kSize, kSeek, kTruncate, kClose, kDelete, kLocate, kRename, kLink, kSync
+};
+inline constexpr int kHostCallKinds = static_cast<int>(HostCall::kSync) + 1;
 
 // A completed name as "C:\DIR\NAME", each component as given.
 std::string NameOf(const HostFileName& name);
@@ -73,6 +76,10 @@ class FaultInjectingFileSystem final : public HostFileSystem {
   HostFault Close(int handle) override;
   HostFault Delete(const HostFileName& name) override;
   HostLocateResult Locate(const HostFileName& name) override;
+  // Recorded by the name of the file moved or linked (from, existing).
+  HostFault Rename(const HostFileName& from, const HostFileName& to) override;
+  HostFault Link(const HostFileName& existing, const HostFileName& second) override;
+  HostFault Sync(const HostFileName& name) override;
 
  private:
   struct Plan {
@@ -93,6 +100,9 @@ class FaultInjectingFileSystem final : public HostFileSystem {
                std::string_view written = {});
   // The same for a call on a handle, named by the open that gave it.
   void ObserveOnHandle(HostCall kind, HostFault injected, HostFault result, int handle, std::string_view written = {});
+  // Counts, fails or passes on (call) a call on the file name, and observes it.
+  template <typename Call>
+  HostFault OnName(HostCall kind, const HostFileName& name, Call call);
 
   HostFileSystem& real_;
   std::array<Plan, kHostCallKinds> plans_{};

@@ -37,6 +37,9 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.include_lines_name_host_paths = true;
   rules.names_use_join_separator_only = true;
   rules.config_names_relative_to_config_dir = true;
+  // A configuration tool on Linux replaces its files whole or not at all.
+  rules.output_lock_file = "KORVELIX.LCK";
+  rules.output_temporary_prefix = ".korvelix.";
   rules.screen_text = ScreenText::kUtf8;
   // 0 after a run and after a usage screen that was asked for; a failure
   // says so: 1 after the fatal message, 2 after a usage screen it led to.
@@ -49,6 +52,7 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.exit_status[static_cast<int>(ProgramEnd::kBadCommandLine)] = 2;
   rules.exit_status[static_cast<int>(ProgramEnd::kCheckFoundErrors)] = 1;
   rules.exit_status[static_cast<int>(ProgramEnd::kCheckFoundWarnings)] = 3;
+  rules.exit_status[static_cast<int>(ProgramEnd::kOutputsHeld)] = 1;
   return rules;
 }
 

@@ -1,0 +1,77 @@
+#include "host/output_transaction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace korvelin {
+namespace {
+
+using ::korvelin::testing::TempDir;
+
+HostFileName NameIn(const std::string& directory, const std::string& entry) {
+  HostFileName name;
+  for (const auto& part : std::filesystem::path(directory)) {
+    if (part != "/") name.components.push_back({part.string(), part.string()});
+  }
+  if (!entry.empty()) name.components.push_back({entry, entry});
+  return name;
+}
+
+void Append(const HostFileName& name, const std::string& bytes, bool truncate) {
+  HostFileSystem& fs = ActiveFileSystem();
+  HostOpenResult opened = fs.Open(name, HostAccess::kReadWrite, truncate);
+  ASSERT_EQ(opened.fault, HostFault::kNone);
+  ASSERT_EQ(fs.Seek(opened.handle, opened.size), HostFault::kNone);
+  EXPECT_EQ(fs.Write(opened.handle, bytes.data(), bytes.size()).bytes, bytes.size());
+  EXPECT_EQ(fs.Close(opened.handle), HostFault::kNone);
+}
+
+std::vector<std::string> Entries(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What the run never does but the transaction must still get right: a file
+// written on without truncation starts from what the last run left, and a
+// file deleted without being written goes only at the commit.
+TEST(OutputTransaction, AnAppendStartsFromTheLastRunsTextAndADeleteWaitsForTheCommit) {
+  TempDir dir;
+  dir.WriteFile("A.CTL", "old\n");
+  dir.WriteFile("B.CTL", "gone at the commit\n");
+  BeginOutputTransaction(NameIn(dir.path(), ""), ".korvelix.");
+  Append(NameIn(dir.path(), "A.CTL"), "more\n", false);
+  EXPECT_EQ(ActiveFileSystem().Delete(NameIn(dir.path(), "B.CTL")), HostFault::kNone);
+  EXPECT_EQ(ActiveFileSystem().Open(NameIn(dir.path(), "B.CTL"), HostAccess::kRead, false).fault,
+            HostFault::kNotFound);
+  EXPECT_EQ(ActiveFileSystem().Delete(NameIn(dir.path(), "B.CTL")), HostFault::kNotFound);
+  EXPECT_EQ(dir.ReadFile("A.CTL"), "old\n");
+  EXPECT_EQ(dir.ReadFile("B.CTL"), "gone at the commit\n");
+  ASSERT_EQ(CommitOutputTransaction(), HostFault::kNone);
+  EXPECT_FALSE(OutputTransactionOpen());
+  EXPECT_EQ(&ActiveFileSystem(), &PosixFileSystem());
+  EXPECT_EQ(dir.ReadFile("A.CTL"), "old\nmore\n");
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"A.CTL"});
+}
+
+TEST(OutputTransaction, AbandonedItLeavesTheLastRunsFilesAndNoTemporary) {
+  TempDir dir;
+  dir.WriteFile("A.CTL", "old\n");
+  BeginOutputTransaction(NameIn(dir.path(), ""), ".korvelix.");
+  Append(NameIn(dir.path(), "a.ctl"), "new\n", true);
+  Append(NameIn(dir.path(), "NEW.CTL"), "new\n", true);
+  EXPECT_TRUE(ActiveFileSystem().Locate(NameIn(dir.path(), "NEW.CTL")).exists);
+  AbandonOutputTransaction();
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"A.CTL"});
+  EXPECT_EQ(dir.ReadFile("A.CTL"), "old\n");
+}
+
+}  // namespace
+}  // namespace korvelin
