@@ -66,7 +66,7 @@ bool AssignArea(const Settings& settings, GroupTable& groups, const AreaPathInde
   bool taken = false;
   const Text group = UCase(area.Group);
   for (int row = 0; row <= groups.High(); ++row) {
-    if (Len(area.Tag) == 0 || !Equal(groups[row].Letter, group)) continue;
+    if (!RowTakesArea(groups[row], area, group)) continue;
     taken = true;
     // Counted before the block is written: WriteAreaBlock numbers the area
     // by the count that already includes it.
@@ -82,6 +82,10 @@ Text NoGroupLine(const EchoAreaEntry& area) {
 }
 
 }  // namespace
+
+bool RowTakesArea(const GroupEntry& row, const EchoAreaEntry& area, const Text& upper_group) {
+  return Len(area.Tag) != 0 && Equal(row.Letter, upper_group);
+}
 
 bool IsEchoAreaLine(const Text& line) { return BeginsWithKeyword(TrimFront(line.view()), kKeyword); }
 
@@ -116,7 +120,7 @@ void RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaP
   OpenDivisions(settings, groups);
 
   OpenInput(settings.SqaFixCfg, kSqaFixChannel);
-  OpenOutput(InEchoCtlPath(settings, "NoGroup.LOG"), kNoGroupChannel);
+  OpenOutput(InEchoCtlPath(settings, kNoGroupName), kNoGroupChannel);
   // The test for the end comes after each record, so a file of zero bytes
   // fails at its first read (62) with NoGroup.LOG already created.
   for (;;) {

@@ -6,6 +6,15 @@
 
 namespace korvelin {
 
+namespace {
+
+// The option and the blank that parts it from a directory.
+const char kCheckOption[] = "--check";
+const char kCheckOptionAndBlank[] = "--check ";
+constexpr int kCheckOptionAndBlankLength = 8;
+
+}  // namespace
+
 Text FormConfigDir(const Text& command_tail, const std::function<Text()>& current_dir) {
   Text dir = Len(command_tail) == 0 ? current_dir() : command_tail;
   Text trimmed = LTrim(RTrim(dir));
@@ -22,7 +31,14 @@ CommandOption ChooseCommandOption(const Text& command_tail) {
   if (!ActiveRules().long_options) return CommandOption::kNone;
   if (Equal(command_tail, "--help")) return CommandOption::kHelp;
   if (Equal(command_tail, "--version")) return CommandOption::kVersion;
+  if (Equal(command_tail, kCheckOption) || Equal(Left(command_tail, kCheckOptionAndBlankLength), kCheckOptionAndBlank)) {
+    return CommandOption::kCheck;
+  }
   return CommandOption::kNone;
+}
+
+Text CheckedDirectory(const Text& command_tail) {
+  return Mid(command_tail, kCheckOptionAndBlankLength + 1, Len(command_tail));
 }
 
 Dispatch ChooseDispatch(const Text& config_dir, int code) {

@@ -17,10 +17,13 @@ Text FormConfigDir(const Text& command_tail, const std::function<Text()>& curren
 // nothing when an argument was given but was empty (its usage screen follows).
 Text DirectoryOfEmptyTail();
 
-// The options of the Linux build (--help, --version); every other tail, and
-// every tail in the other builds, names a directory.
-enum class CommandOption { kNone, kHelp, kVersion };
+// The options of the Linux build (--help, --version, --check [DIR]); every
+// other tail, and every tail in the other builds, names a directory.
+enum class CommandOption { kNone, kHelp, kVersion, kCheck };
 CommandOption ChooseCommandOption(const Text& command_tail);
+// The directory a --check tail names: what follows "--check " (empty for the
+// current directory).
+Text CheckedDirectory(const Text& command_tail);
 
 // What the dispatch test chooses for a ConfigDir and an error code.
 enum class Dispatch { kUsageScreen, kFatalMessage, kRun };

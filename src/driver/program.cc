@@ -9,6 +9,7 @@
 #include "config/read_configuration.h"
 #include "config/settings.h"
 #include "banner/banner.h"
+#include "check/configuration_check.h"
 #include "driver/config_dir.h"
 #include "driver/screens.h"
 #include "textrt/console.h"
@@ -20,12 +21,24 @@ namespace korvelin {
 
 namespace {
 
+// KORVELIN.CFG and the Squish configuration; where the rules say so, as the
+// check reads them, with the SqaFix configuration read once more before any
+// output is touched, and the first error raised as the run would fail on it.
+void ReadConfigurations(const Text& config_dir, Settings& settings, GroupTable& groups, AreaPathIndex& index) {
+  if (ActiveRules().check_before_run) {
+    const int code = CheckConfiguration(config_dir, settings, groups, index);
+    if (code != 0) Raise(code);
+    return;
+  }
+  ReadConfiguration(config_dir, settings, groups);
+  LoadAreaPathIndex(settings.SquishCfg, index);
+}
+
 void RunSequence(const Text& config_dir) {
   Settings settings;
   GroupTable groups;
   AreaPathIndex index;
-  ReadConfiguration(config_dir, settings, groups);
-  LoadAreaPathIndex(settings.SquishCfg, index);
+  ReadConfigurations(config_dir, settings, groups, index);
   RunAreaAssignment(settings, groups, index);
   AssembleEchoAreaCtl(settings, groups);
 }
@@ -58,6 +71,11 @@ void RunProgram() {
     if (option == CommandOption::kVersion) {
       WriteLine(kConsole, kVersionLine);
       EndProgram(ProgramEnd::kCompleted);
+    }
+    if (option == CommandOption::kCheck) {
+      // No screen: the findings and their count on standard error.
+      config_dir = FormConfigDir(CheckedDirectory(command_tail), CurrentDir);
+      RunCheckOnly(config_dir);
     }
     ClearScreen();
     if (option == CommandOption::kHelp) {

@@ -28,8 +28,17 @@ enum class CurrentDirForm { kDosUpperCase, kDosHostCase, kHostPath };
 enum class ScreenText { kCp437, kUtf8 };
 
 // The ways the program ends by itself, each with its exit status per build.
-enum class ProgramEnd { kCompleted = 0, kUsageAsked = 1, kUsageAfterFailure = 2, kFatalMessage = 3 };
-inline constexpr int kProgramEndCount = 4;
+// The check's ends are reached only where the rules offer the check.
+enum class ProgramEnd {
+  kCompleted = 0,
+  kUsageAsked = 1,
+  kUsageAfterFailure = 2,
+  kFatalMessage = 3,
+  kCheckPassed = 4,
+  kCheckFoundErrors = 5,
+  kCheckFoundWarnings = 6,
+};
+inline constexpr int kProgramEndCount = 7;
 
 struct PlatformRules {
   // "DOS" or "OS/2", for test names and messages.
@@ -54,8 +63,12 @@ struct PlatformRules {
   // An argument given but empty names no directory (its usage screen says so)
   // instead of standing for the current directory, as no argument does.
   bool empty_argument_names_no_directory;
-  // --help and --version are options rather than directory names.
+  // --help and --version are options rather than directory names; --check
+  // runs the configuration check alone.
   bool long_options;
+  // A run checks the three configurations first, and an error ends it before
+  // any output file is touched.
+  bool check_before_run;
   // The program name that heads each finding on standard error, or none: the
   // DOS and OS/2 builds write nothing there.
   const char* diagnostics_program;
@@ -124,6 +137,7 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.command_tail_upper_case = true;
   rules.empty_argument_names_no_directory = false;
   rules.long_options = false;
+  rules.check_before_run = false;
   rules.diagnostics_program = nullptr;
   rules.line_end = "\r\n";
   rules.line_feed_ends_line = false;

@@ -26,6 +26,7 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.command_tail_upper_case = false;
   rules.empty_argument_names_no_directory = true;
   rules.long_options = true;
+  rules.check_before_run = true;
   rules.diagnostics_program = "korvelix";
   rules.line_end = "\n";
   rules.line_feed_ends_line = true;
@@ -41,6 +42,11 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.exit_status[static_cast<int>(ProgramEnd::kUsageAsked)] = 0;
   rules.exit_status[static_cast<int>(ProgramEnd::kUsageAfterFailure)] = 2;
   rules.exit_status[static_cast<int>(ProgramEnd::kFatalMessage)] = 1;
+  // The check ends as configuration checkers do: 0 clean, 1 an error, and
+  // 3 for warnings only (2 is the usage screen's).
+  rules.exit_status[static_cast<int>(ProgramEnd::kCheckPassed)] = 0;
+  rules.exit_status[static_cast<int>(ProgramEnd::kCheckFoundErrors)] = 1;
+  rules.exit_status[static_cast<int>(ProgramEnd::kCheckFoundWarnings)] = 3;
   return rules;
 }
 
