@@ -66,6 +66,10 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
   }
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  // A file rather than a second pipe: a process that writes much to both
+  // streams never waits for a reader of the other.
+  std::FILE* errors = std::tmpfile();
+  if (errors == nullptr) throw std::runtime_error("tmpfile failed");
   if (options.reader_gone) {
     // The reader goes before the process starts, so its first write finds
     // none; what is read below is then an empty output.
@@ -76,6 +80,7 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     RedirectChildStreams(out);
+    dup2(fileno(errors), STDERR_FILENO);
     if (chdir(cwd.c_str()) != 0) {
       std::fprintf(stderr, "cannot enter %s: %s\n", cwd.c_str(), std::strerror(errno));
       _exit(126);
@@ -96,11 +101,14 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
     _exit(127);
   }
   close(out[1]);
-  ProgramRun run{ReadAll(out[0]), -1};
+  ProgramRun run{ReadAll(out[0]), -1, ""};
   close(out[0]);
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+  lseek(fileno(errors), 0, SEEK_SET);
+  run.diagnostics = ReadAll(fileno(errors));
+  std::fclose(errors);
   return run;
 }
 

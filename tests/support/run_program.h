@@ -1,5 +1,6 @@
 // Runs a built executable as a process with standard output redirected to a
-// pipe and standard input from /dev/null, and gives back what it wrote.
+// pipe, standard error to a scratch file and standard input from /dev/null,
+// and gives back what it wrote.
 #pragma once
 
 #include <cstddef>
@@ -16,15 +17,16 @@ void RedirectChildStreams(const int pipe_fds[2]);
 std::string ReadAll(int fd);
 
 struct ProgramRun {
-  std::string output;  // every byte the process wrote to standard output
-  int exit_status;     // the status it exited with, or -1 if it did not exit normally
+  std::string output;       // every byte the process wrote to standard output
+  int exit_status;          // the status it exited with, or -1 if it did not exit normally
+  std::string diagnostics;  // every byte it wrote to standard error
 };
 
 // Starts exe with args in working directory cwd. With as_user_nobody the
 // process runs as uid/gid 65534, so that permission refusals are real under
 // root, from a copy of exe in a scratch directory of its own that this user
 // can reach wherever exe lies; a process that is not root skips the running
-// test instead. A start that fails says why on standard error.
+// test instead. A start that fails says why in its diagnostics.
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                       bool as_user_nobody = false);
 
