@@ -66,3 +66,35 @@ TEST(ConfigDir, TrappedCodesChooseTheScreen) {
 
 }  // namespace
 }  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+// --check takes the directory behind it; a tail that only begins with the
+// word names a directory, and the builds without long options know none.
+TEST(ConfigDir, CheckOptionAndItsDirectory) {
+  struct Case {
+    const char* tail;
+    CommandOption linux_option;
+    const char* checked;
+  } cases[] = {
+      {"--check", CommandOption::kCheck, ""},
+      {"--check /var/spool/ftn", CommandOption::kCheck, "/var/spool/ftn"},
+      {"--check  two blanks", CommandOption::kCheck, " two blanks"},
+      {"--checked", CommandOption::kNone, ""},
+      {"--check\t/x", CommandOption::kNone, ""},
+      {"/x --check", CommandOption::kNone, ""},
+  };
+  for (const Case& c : cases) {
+    SetActiveRules(LinuxRules());
+    EXPECT_EQ(ChooseCommandOption(Text(c.tail)), c.linux_option) << c.tail;
+    if (c.linux_option == CommandOption::kCheck) {
+      EXPECT_EQ(CheckedDirectory(Text(c.tail)).bytes(), c.checked) << c.tail;
+    }
+    SetActiveRules(DosRules());
+    EXPECT_EQ(ChooseCommandOption(Text(c.tail)), CommandOption::kNone) << c.tail;
+  }
+}
+
+}  // namespace
+}  // namespace korvelin

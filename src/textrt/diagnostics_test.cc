@@ -33,5 +33,11 @@ TEST(DiagnosticsTest, EveryFindingIsCountedByKind) {
   EXPECT_EQ(FindingCount(FindingKind::kWarning), 0);
 }
 
+TEST(DiagnosticsTest, TheCountLineSaysWarningInTheSingular) {
+  EXPECT_EQ(FormatFindingCount("korvelix", 0, 0), "korvelix: 0 Fehler, 0 Warnungen");
+  EXPECT_EQ(FormatFindingCount("korvelix", 1, 1), "korvelix: 1 Fehler, 1 Warnung");
+  EXPECT_EQ(FormatFindingCount("korvelix", 2, 12), "korvelix: 2 Fehler, 12 Warnungen");
+}
+
 }  // namespace
 }  // namespace korvelin

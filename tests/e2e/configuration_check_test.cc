@@ -379,5 +379,52 @@ TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
   for (const CheckCase& c : cases) RunCase(c);
 }
 
+std::string ReadSourceFile(const std::string& relative) {
+  std::ifstream in(std::string(KORVELIN_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The bundled example as scripts/copy-example-mailbox --linux makes it (LF
+// line ends, @MAILBOX@ its host path), and the worked example of the tests:
+// the warnings each is meant to show, and none else.
+TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
+  TempDir bundled;
+  bundled.MakeDir("CTL");
+  bundled.WriteFile("KORVELIN.CFG",
+                    Replaced(WithLfLineEnds(ReadSourceFile("examples/mailbox/KORVELIN.CFG")), "@MAILBOX@", bundled.path()));
+  for (const char* name : {"SQUISH.CFG", "SQAFIX.CFG"}) {
+    bundled.WriteFile(name, WithLfLineEnds(ReadSourceFile(std::string("examples/mailbox/") + name)));
+  }
+  ProgramRun run = RunProgram(kLinuxExe, {"--check", bundled.path()}, bundled.path());
+  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_EQ(run.diagnostics, "korvelix: " + bundled.path() +
+                                 "\\SQAFIX.CFG:27: Warnung: Bereich GER.LITERATUR fehlt in der Squish-Konfiguration: "
+                                 "PATH bleibt leer\n"
+                                 "korvelix: 0 Fehler, 1 Warnung\n");
+
+  TempDir worked;
+  worked.MakeDir("CTL");
+  worked.WriteFile("KORVELIN.CFG", "SQUISHCFG SQUISH.CFG\nSQAFIXCFG SQAFIX.CFG\nECHOCTLPATH CTL\nUSEINCLUDE ja\n"
+                                   "USEMSGAREA tag\n" +
+                                       WithLfLineEnds(kWorkedExampleGroups));
+  worked.WriteFile("SQUISH.CFG", WithLfLineEnds(kWorkedExampleSquish));
+  worked.WriteFile("SQAFIX.CFG", WithLfLineEnds(kWorkedExampleSqaFix));
+  run = RunProgram(kLinuxExe, {"--check", worked.path()}, worked.path());
+  EXPECT_EQ(run.exit_status, 3);
+  const std::string cfg = "korvelix: " + worked.Sub("KORVELIN.CFG") + ":12: Warnung: Gruppe \"B\" ohne ";
+  const std::string area = "korvelix: SQAFIX.CFG:";
+  EXPECT_EQ(run.diagnostics,
+            cfg + "GROUPACS: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" +
+            cfg + "GROUPSTYLE: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" +
+            cfg + "GROUPORIGIN: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" +
+            area + "7: Warnung: Beschreibung von ODD.DESC ohne ihre zwei Anfuehrungszeichen: DESC wird \"-p \"\"\n" +
+            area + "8: Warnung: Beschreibung von NO.DESC ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"\n" +
+            area + "8: Warnung: Bereich NO.DESC fehlt in der Squish-Konfiguration: PATH bleibt leer\n" +
+            area + "9: Warnung: Beschreibung von HALF.QUOTE ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"\"\n" +
+            "korvelix: 0 Fehler, 7 Warnungen\n");
+}
+
 }  // namespace
 }  // namespace korvelin::testing
