@@ -3,9 +3,8 @@
 #include "areas/area_path_index.h"
 
 #include <functional>
-#include <utility>
-
 #include <string>
+#include <utility>
 
 #include "areas/area_block_limits.h"
 #include "areas/area_line_words.h"

@@ -1,6 +1,8 @@
 // The area run: group control files, NoGroup.LOG, area blocks, ECHOAREA.CTL.
 #pragma once
 
+#include <string_view>
+
 #include "areas/area_path_index.h"
 #include "config/settings.h"
 #include "textrt/text.h"
@@ -14,9 +16,9 @@ struct EchoAreaEntry {
   Text Description;
 };
 
-// Whether row takes the area: the area has a tag, and the row's Letter, as
-// configured, equals upper_group, the area's Group upper-cased.
-bool RowTakesArea(const GroupEntry& row, const EchoAreaEntry& area, const Text& upper_group);
+// Whether row takes the area of tag: the area has a tag, and the row's
+// Letter, as configured, equals upper_group, the area's Group upper-cased.
+bool RowTakesArea(const GroupEntry& row, std::string_view tag, std::string_view upper_group);
 // Creates every group control file, assigns the SqaFix areas, writes
 // NoGroup.LOG and closes every division.
 void RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaPathIndex& index);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "textrt/byte_scan.h"
 #include "textrt/diagnostics.h"
 
 namespace korvelin {
@@ -19,12 +20,8 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 // the standard says.
 std::size_t ValidUtf8Prefix(std::string_view bytes) {
   std::size_t at = 0;
-  while (at < bytes.size()) {
+  while ((at = FirstNonAscii(bytes, at)) < bytes.size()) {
     const unsigned char lead = static_cast<unsigned char>(bytes[at]);
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    }
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {

@@ -337,15 +337,15 @@ TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
        "@SQUISH@:4: Warnung: Bereich GER.TALK steht schon weiter oben: es gilt der Pfad dieser Zeile, \"/msg/other\"",
        0},
       {"a tag twice in SqaFix", {{File::kSqaFix, "", "EchoArea GER.TALK B \"Again\"\n"}},
-       "@SQAFIX@:3: Warnung: Bereich GER.TALK steht schon in Zeile 1", 0},
+       "@SQAFIX@:3: Warnung: derselbe Bereich steht schon in Zeile 1", 0},
       {"a description without its quotes", {{File::kSqaFix, "\"World news\"", "World news"}},
        "@SQAFIX@:2: Warnung: Beschreibung von INT.NEWS ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"", 0},
       {"a description quoted on one side", {{File::kSqaFix, "\"World news\"", "-p \"World news"}},
        "@SQAFIX@:2: Warnung: Beschreibung von INT.NEWS ohne ihre zwei Anfuehrungszeichen: DESC wird \"-p \"\"", 0},
       {"two tags that give one area name",
        {{File::kSquish, "", "EchoArea GER_TALK /msg/g2\n"}, {File::kSqaFix, "", "EchoArea GER_TALK A \"Zwei\"\n"}},
-       "@SQAFIX@:3: Warnung: GER_TALK und GER.TALK (Zeile 1) geben denselben Bereichsnamen GER_TALK: der "
-       "Bereichscompiler macht einen Bereich daraus",
+       "@SQAFIX@:3: Warnung: der Tag gibt denselben Bereichsnamen wie der in Zeile 1: der Bereichscompiler macht "
+       "einen Bereich daraus",
        0},
       {"a byte-order mark", {{File::kConfig, "; mailbox", "\xEF\xBB\xBF; mailbox"}},
        "@CFG@:1: Warnung: Byte-Order-Mark (EF BB BF) am Dateianfang", 0},
