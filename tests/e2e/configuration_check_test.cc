@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files_test_env.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"
@@ -377,6 +378,24 @@ TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
        "@CFG@:13: Warnung: Gruppe \"B\" ohne GROUPACS", 0},
   };
   for (const CheckCase& c : cases) RunCase(c);
+}
+
+// A configuration the user may not read: the check names it by keyword and
+// path with the code its open gives, as uid 65534 (root reads every file).
+TEST(ConfigurationCheck, AFileThatMayNotBeReadIsNamedWithItsCode) {
+  TempDir box;
+  box.MakeDir("ctl");
+  WriteMailbox(box, {});
+  std::filesystem::permissions(box.Sub("sqafix.cfg"), std::filesystem::perms::none);
+  OpenUpForEveryone(box.path(), true);
+  OpenUpForEveryone(box.Sub("ctl"), true);
+  ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path(), true);
+  EXPECT_EQ(check.exit_status, 1);
+  EXPECT_EQ(check.diagnostics, "korvelix: SQAFIXCFG " + box.Sub("sqafix.cfg") +
+                                   ": Fehler: Zugriff verweigert (75)\nkorvelix: 1 Fehler, 0 Warnungen\n");
+  ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path(), true);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_FALSE(box.Exists("ctl/A.CTL")) << "the failed run created a group file";
 }
 
 std::string ReadSourceFile(const std::string& relative) {
