@@ -33,6 +33,8 @@ struct CheckContext {
 // Reports an error, its code after the text, and keeps the first code.
 void ReportCheckError(CheckContext& check, std::string_view where, int line, std::string_view text, int code);
 void ReportCheckWarning(std::string_view where, int line, const std::string& text);
+// A value as a finding shows it: between double quotes.
+std::string Quoted(std::string_view value);
 
 // ECHOCTLPATH, USEINCLUDE, USEMSGAREA and the Include lines they give.
 void CheckOutputSettings(CheckContext& check);

@@ -71,8 +71,11 @@ void ReportCheckWarning(std::string_view where, int line, const std::string& tex
   ReportFinding(FindingKind::kWarning, where, line, text);
 }
 
+std::string Quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
+
 int CheckConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups, AreaPathIndex& index) {
-  CheckContext check{settings, groups, index, std::string(JoinPath(config_dir, "KORVELIN.CFG").view()), {}, {}, false, 0};
+  CheckContext check{settings, groups, index, std::string(JoinPath(config_dir, "KORVELIN.CFG").view()),
+                     {},       {},     false, 0};
   if (!ReadReported(check, check.config_file, [&] { ReadConfiguration(config_dir, settings, groups, &check.lines); })) {
     return check.first_error;
   }

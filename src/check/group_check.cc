@@ -32,8 +32,6 @@ bool HasLowerCase(std::string_view letter) {
   return false;
 }
 
-std::string Quoted(const Text& value) { return "\"" + std::string(value.view()) + "\""; }
-
 // A letter that is no plain name, or one whose file another group or the run
 // itself writes too: an error. Gives whether the letter names a file of its own.
 bool CheckLetter(CheckContext& check, int row, std::map<std::string, int>& letter_lines) {
@@ -47,14 +45,14 @@ bool CheckLetter(CheckContext& check, int row, std::map<std::string, int>& lette
   }
   if (!IsPlainName(letter.view())) {
     ReportCheckError(check, check.config_file, line,
-                     "GROUPLETTER " + Quoted(letter) + " ist kein einfacher Name in ECHOCTLPATH", kBadFileName);
+                     "GROUPLETTER " + Quoted(letter.view()) + " ist kein einfacher Name in ECHOCTLPATH", kBadFileName);
     return false;
   }
   const Text file_name = UCase(Concat(letter, ".CTL"));
   for (const char* output : {kEchoAreaName, kNoGroupName}) {
     if (!Equal(file_name, UCase(Text(output)))) continue;
     ReportCheckError(check, check.config_file, line,
-                     "GROUPLETTER " + Quoted(letter) + ": die Gruppendatei waere " + output +
+                     "GROUPLETTER " + Quoted(letter.view()) + ": die Gruppendatei waere " + output +
                          ", die der Lauf selbst schreibt",
                      kFileAlreadyOpen);
     return false;
@@ -62,14 +60,14 @@ bool CheckLetter(CheckContext& check, int row, std::map<std::string, int>& lette
   const auto [first, fresh] = letter_lines.emplace(std::string(file_name.view()), line);
   if (!fresh) {
     ReportCheckError(check, check.config_file, line,
-                     "GROUPLETTER " + Quoted(letter) + " steht schon in Zeile " + std::to_string(first->second) +
+                     "GROUPLETTER " + Quoted(letter.view()) + " steht schon in Zeile " + std::to_string(first->second) +
                          ": zwei Gruppen schrieben eine Datei " + std::string(file_name.view()),
                      kFileAlreadyOpen);
     return false;
   }
   if (HasLowerCase(letter.view())) {
     ReportCheckWarning(check.config_file, line,
-                       "GROUPLETTER " + Quoted(letter) +
+                       "GROUPLETTER " + Quoted(letter.view()) +
                            " mit Kleinbuchstaben: Buchstaben werden genau verglichen, die Gruppen der "
                            "SqaFix-Konfiguration gross geschrieben, so erhaelt die Gruppe keinen Bereich");
   }
@@ -85,22 +83,22 @@ void CheckGroupFile(CheckContext& check, int row) {
     check.outputs.push_back({std::string(FileReference(GroupControlFileName(check.settings, letter)).view()),
                              std::string(UCase(Concat(letter, ".CTL")).view())});
     if (!IsIncludeMode(check.settings)) return;
-    const std::size_t include_bytes =
-        std::string_view("Include ").size() + FileReference(LowerCaseGroupFileName(check.settings, letter)).view().size();
+    const std::size_t include_bytes = std::string_view("Include ").size() +
+                                      FileReference(LowerCaseGroupFileName(check.settings, letter)).view().size();
     if (letter.view().find_first_of(" \t") != std::string_view::npos) {
       ReportCheckWarning(check.config_file, line,
-                         "Leerzeichen oder Tabulator in GROUPLETTER " + Quoted(letter) +
+                         "Leerzeichen oder Tabulator in GROUPLETTER " + Quoted(letter.view()) +
                              ": der Bereichscompiler liest von der Include-Zeile nur das erste Wort");
     }
     if (include_bytes > kCompilerIncludeLineBytes) {
       ReportCheckWarning(check.config_file, line,
-                         "die Include-Zeile der Gruppe " + Quoted(letter) + " ist " + std::to_string(include_bytes) +
-                             " Bytes lang: der Bereichscompiler liest nur " +
+                         "die Include-Zeile der Gruppe " + Quoted(letter.view()) + " ist " +
+                             std::to_string(include_bytes) + " Bytes lang: der Bereichscompiler liest nur " +
                              std::to_string(kCompilerIncludeLineBytes));
     }
   } catch (const RunError& failure) {
-    ReportCheckError(check, check.config_file, line, "GROUPLETTER " + Quoted(letter) + ": " + ReadFailureText(failure.code()),
-                     failure.code());
+    ReportCheckError(check, check.config_file, line,
+                     "GROUPLETTER " + Quoted(letter.view()) + ": " + ReadFailureText(failure.code()), failure.code());
   }
 }
 
@@ -123,7 +121,8 @@ void CheckGroupFields(const CheckContext& check, int row) {
   for (const Field& field : fields) {
     if (Len(field.value) == 0) {
       ReportCheckWarning(check.config_file, lines.start,
-                         "Gruppe " + Quoted(group.Letter) + " ohne " + std::string(GroupKeywordName(field.keyword)) +
+                         "Gruppe " + Quoted(group.Letter.view()) + " ohne " +
+                             std::string(GroupKeywordName(field.keyword)) +
                              ": der Bereichscompiler nimmt die Anweisung halb gefuellt an");
     } else if (field.block_field != nullptr) {
       // A ";" in the value the reader has reported already.

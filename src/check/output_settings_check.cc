@@ -42,8 +42,8 @@ void CheckModeWord(const CheckContext& check, SettingKeyword keyword, const Text
   std::string known;
   for (const char* word : words) known += known.empty() ? word : std::string(", ") + word;
   ReportCheckWarning(check.config_file, line,
-                     std::string(SettingKeywordName(keyword)) + " \"" + std::string(value.view()) +
-                         "\" ist keins der Woerter " + known + ": es gilt " + mode);
+                     std::string(SettingKeywordName(keyword)) + " " + Quoted(value.view()) + " ist keins der Woerter " +
+                         known + ": es gilt " + mode);
 }
 
 }  // namespace
@@ -67,7 +67,8 @@ void CheckOutputSettings(CheckContext& check) {
     }
   }
   CheckModeWord(check, kUseIncludeKeyword, settings.UseInclude, {"YES", "JA", "NO", "NEIN"},
-                IsIncludeMode(settings) ? "der Include-Modus" : "der Mischmodus (Gruppendateien in ECHOAREA.CTL, dann geloescht)");
+                IsIncludeMode(settings) ? "der Include-Modus"
+                                        : "der Mischmodus (Gruppendateien in ECHOAREA.CTL, dann geloescht)");
   CheckModeWord(check, kUseMsgAreaKeyword, settings.UseMsgArea, {"TAG", "NUMBER"},
                 NamesAreasByTag(settings) ? "der Bereichsname aus dem Tag" : "die Bereichsnummer als Name");
   if (check.outputs_known && IsIncludeMode(settings) &&

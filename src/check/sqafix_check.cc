@@ -25,7 +25,7 @@ constexpr int kSqaFixChannel = 1;
 // 64-bit hashes: two lines with the same name hash give one area. Held as a
 // flat list and sorted once at the end, since a map of a hundred thousand
 // tags costs more time and memory than the pass itself; two different names
-// share a hash about once in 10^10 such files.
+// share a hash in about one of 10^9 files of that size.
 struct AreaKey {
   std::uint64_t name_hash;
   std::uint32_t tag_hash;  // tells apart two tags of one name
@@ -63,14 +63,12 @@ AreaKey KeyOf(std::string_view tag, bool by_tag, int line) {
   return AreaKey{name_hash, static_cast<std::uint32_t>(tag_hash ^ (tag_hash >> 32)), line};
 }
 
-std::string Quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
-
 void CheckDescription(const SqaFixPass& pass, const EchoAreaWords& area) {
   const std::string_view description = area.description;
   if (description.size() >= 2 && description.front() == '"' && description.back() == '"') return;
   ReportCheckWarning(pass.where, pass.line_number,
-                     "Beschreibung von " + std::string(area.tag) +
-                         " ohne ihre zwei Anfuehrungszeichen: DESC wird " + Quoted(description));
+                     "Beschreibung von " + std::string(area.tag) + " ohne ihre zwei Anfuehrungszeichen: DESC wird " +
+                         Quoted(description));
 }
 
 // A tag given twice, or two tags that give one area name (GER.TALK and
@@ -111,9 +109,9 @@ void CheckPath(const SqaFixPass& pass, const EchoAreaWords& area) {
     ReportCheckWarning(pass.where, pass.line_number,
                        "Bereich " + std::string(area.tag) + " fehlt in der Squish-Konfiguration: PATH bleibt leer");
   } else if (path.empty()) {
-    ReportCheckWarning(pass.where, pass.line_number,
-                       "Bereich " + std::string(area.tag) +
-                           " hat in der Squish-Konfiguration keinen Pfad: PATH bleibt leer");
+    ReportCheckWarning(
+        pass.where, pass.line_number,
+        "Bereich " + std::string(area.tag) + " hat in der Squish-Konfiguration keinen Pfad: PATH bleibt leer");
   }
 }
 
@@ -149,8 +147,9 @@ void ReportGroupsWithoutAreas(const SqaFixPass& pass) {
 }  // namespace
 
 void CheckSqaFixAreas(CheckContext& check) {
-  SqaFixPass pass{check, std::string(check.settings.SqaFixCfg.view()), 0,
-                  std::vector<bool>(static_cast<std::size_t>(check.groups.High()) + 1, false), {}, {}};
+  SqaFixPass pass{check, std::string(check.settings.SqaFixCfg.view()),
+                  0,     std::vector<bool>(static_cast<std::size_t>(check.groups.High()) + 1, false),
+                  {},    {}};
   OpenInput(check.settings.SqaFixCfg, kSqaFixChannel);
   // Line by line as ReadEchoAreaEntry reads: the first read before any test,
   // so a file of zero bytes fails with 62, and the last line always handled.

@@ -11,7 +11,13 @@
 namespace korvelin {
 
 // The settings' keywords, in the order of ConfigurationLines::setting.
-enum SettingKeyword { kEchoCtlPathKeyword, kUseIncludeKeyword, kUseMsgAreaKeyword, kSqaFixCfgKeyword, kSquishCfgKeyword };
+enum SettingKeyword {
+  kEchoCtlPathKeyword,
+  kUseIncludeKeyword,
+  kUseMsgAreaKeyword,
+  kSqaFixCfgKeyword,
+  kSquishCfgKeyword,
+};
 // A group's keywords, in the order of ConfigurationLines::Group::field.
 enum GroupKeyword { kLetterKeyword, kAcsKeyword, kStyleKeyword, kOriginKeyword, kMsgDivisionKeyword };
 inline constexpr int kSettingKeywords = 5;

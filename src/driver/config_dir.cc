@@ -31,9 +31,9 @@ CommandOption ChooseCommandOption(const Text& command_tail) {
   if (!ActiveRules().long_options) return CommandOption::kNone;
   if (Equal(command_tail, "--help")) return CommandOption::kHelp;
   if (Equal(command_tail, "--version")) return CommandOption::kVersion;
-  if (Equal(command_tail, kCheckOption) || Equal(Left(command_tail, kCheckOptionAndBlankLength), kCheckOptionAndBlank)) {
-    return CommandOption::kCheck;
-  }
+  const bool check = Equal(command_tail, kCheckOption) ||
+                     Equal(Left(command_tail, kCheckOptionAndBlankLength), kCheckOptionAndBlank);
+  if (check) return CommandOption::kCheck;
   return CommandOption::kNone;
 }
 

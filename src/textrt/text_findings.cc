@@ -57,9 +57,9 @@ void ReportTextFindings(std::string_view where, int line_number, std::string_vie
   }
   const std::size_t valid = start + ValidUtf8Prefix(line.substr(start));
   if (valid == line.size()) return;
-  ReportFinding(FindingKind::kWarning, where, line_number,
-                "kein gueltiges UTF-8 ab Spalte " + std::to_string(valid + 1) +
-                    ": die Bytes werden unveraendert uebernommen");
+  ReportFinding(
+      FindingKind::kWarning, where, line_number,
+      "kein gueltiges UTF-8 ab Spalte " + std::to_string(valid + 1) + ": die Bytes werden unveraendert uebernommen");
 }
 
 }  // namespace korvelin

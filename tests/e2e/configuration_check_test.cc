@@ -24,24 +24,24 @@ const char* const kLinuxExe = KORVELIN_LINUX_EXE;
 
 // A working mailbox without a finding; @BOX@ stands for its directory.
 const char kCleanConfig[] =
-    "; mailbox\n"                                       // 1
-    "ECHOCTLPATH @BOX@/ctl/\n"                          // 2
-    "SQUISHCFG @BOX@/squish.cfg\n"                      // 3
-    "SQAFIXCFG @BOX@/sqafix.cfg\n"                      // 4
-    "USEINCLUDE ja\n"                                   // 5
-    "USEMSGAREA tag\n"                                  // 6
-    "GROUPSTART\n"                                      // 7
-    "GROUPLETTER A\n"                                   // 8
-    "GROUPACS Normal\n"                                 // 9
-    "GROUPSTYLE Squish Echo\n"                          // 10
-    "GROUPORIGIN 2:2476/100 Die Box\n"                  // 11
-    "GROUPMSGDIVISION german Normal . Deutsche Echos\n" // 12
-    "GROUPSTART\n"                                      // 13
-    "GROUPLETTER B\n"                                   // 14
-    "GROUPACS Normal\n"                                 // 15
-    "GROUPSTYLE Squish Echo\n"                          // 16
-    "GROUPORIGIN 2:2476/100 Die Box\n"                  // 17
-    "GROUPMSGDIVISION intl Normal . World echos\n";     // 18
+    "; mailbox\n"                                        // 1
+    "ECHOCTLPATH @BOX@/ctl/\n"                           // 2
+    "SQUISHCFG @BOX@/squish.cfg\n"                       // 3
+    "SQAFIXCFG @BOX@/sqafix.cfg\n"                       // 4
+    "USEINCLUDE ja\n"                                    // 5
+    "USEMSGAREA tag\n"                                   // 6
+    "GROUPSTART\n"                                       // 7
+    "GROUPLETTER A\n"                                    // 8
+    "GROUPACS Normal\n"                                  // 9
+    "GROUPSTYLE Squish Echo\n"                           // 10
+    "GROUPORIGIN 2:2476/100 Die Box\n"                   // 11
+    "GROUPMSGDIVISION german Normal . Deutsche Echos\n"  // 12
+    "GROUPSTART\n"                                       // 13
+    "GROUPLETTER B\n"                                    // 14
+    "GROUPACS Normal\n"                                  // 15
+    "GROUPSTYLE Squish Echo\n"                           // 16
+    "GROUPORIGIN 2:2476/100 Die Box\n"                   // 17
+    "GROUPMSGDIVISION intl Normal . World echos\n";      // 18
 const char kCleanSquish[] =
     "; areas\n"
     "EchoArea GER.TALK /msg/gertalk -$\n"
@@ -140,10 +140,10 @@ struct CheckCase {
 };
 
 std::string Expand(const std::string& text, const TempDir& box) {
-  return Replaced(Replaced(Replaced(Replaced(text, "@CFG@", box.Sub("KORVELIN.CFG")), "@SQUISH@",
-                                    box.Sub("squish.cfg")),
-                           "@SQAFIX@", box.Sub("sqafix.cfg")),
-                  "@BOX@", box.path());
+  return Replaced(
+      Replaced(Replaced(Replaced(text, "@CFG@", box.Sub("KORVELIN.CFG")), "@SQUISH@", box.Sub("squish.cfg")),
+               "@SQAFIX@", box.Sub("sqafix.cfg")),
+      "@BOX@", box.path());
 }
 
 void RunCase(const CheckCase& c) {
@@ -202,7 +202,8 @@ TEST(ConfigurationCheck, ACleanMailboxHasNoFindingAndRunsAsBefore) {
   ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path());
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.diagnostics, "");
-  EXPECT_EQ(box.ReadFile("ctl/ECHOAREA.CTL"), "Include " + box.Sub("ctl/A.CTL") + "\nInclude " + box.Sub("ctl/B.CTL") + "\n");
+  EXPECT_EQ(box.ReadFile("ctl/ECHOAREA.CTL"),
+            "Include " + box.Sub("ctl/A.CTL") + "\nInclude " + box.Sub("ctl/B.CTL") + "\n");
 }
 
 TEST(ConfigurationCheck, NoArgumentChecksTheCurrentDirectory) {
@@ -222,16 +223,20 @@ TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
   const CheckCase cases[] = {
       {"ECHOCTLPATH misspelt",
        {{File::kConfig, "ECHOCTLPATH", "ECHOCTLPAHT"}},
-       "@CFG@:2: Warnung: kein Schluesselwort in der Zeile (\"ECHOCTLPAHT\"): sie wird nicht gelesen", 52},
+       "@CFG@:2: Warnung: kein Schluesselwort in der Zeile (\"ECHOCTLPAHT\"): sie wird nicht gelesen",
+       52},
       {"ECHOCTLPATH misspelt: its error",
        {{File::kConfig, "ECHOCTLPATH", "ECHOCTLPAHT"}},
-       "@CFG@: Fehler: ECHOCTLPATH fehlt oder ist leer: die Dateien gingen in das Wurzelverzeichnis (52)", 52},
+       "@CFG@: Fehler: ECHOCTLPATH fehlt oder ist leer: die Dateien gingen in das Wurzelverzeichnis (52)",
+       52},
       {"GROUPLETTER misspelt",
        {{File::kConfig, "GROUPLETTER A", "GRUOPLETTER A"}},
-       "@CFG@:7: Fehler: Gruppe ohne GROUPLETTER: ihre Datei hiesse \".CTL\" (64)", 64},
+       "@CFG@:7: Fehler: Gruppe ohne GROUPLETTER: ihre Datei hiesse \".CTL\" (64)",
+       64},
       {"GROUPLETTER and a tab",
        {{File::kConfig, "GROUPLETTER A", "GROUPLETTER\tA"}},
-       "@CFG@:8: Warnung: Tabulator nach GROUPLETTER: das Schluesselwort gilt nur mit einem Leerzeichen danach", 64},
+       "@CFG@:8: Warnung: Tabulator nach GROUPLETTER: das Schluesselwort gilt nur mit einem Leerzeichen danach",
+       64},
       {"GROUPLETTER and a remark",
        {{File::kConfig, "GROUPLETTER A", "GROUPLETTER A  ; deutsch"}},
        "@CFG@:8: Warnung: \";\" im Wert von GROUPLETTER: eine Bemerkung gehoert hier zum Wert, er lautet \"A  ; "
@@ -252,20 +257,24 @@ TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
        0},
       {"one letter in two groups",
        {{File::kConfig, "GROUPLETTER B", "GROUPLETTER A"}},
-       "@CFG@:14: Fehler: GROUPLETTER \"A\" steht schon in Zeile 8: zwei Gruppen schrieben eine Datei A.CTL (55)", 55},
+       "@CFG@:14: Fehler: GROUPLETTER \"A\" steht schon in Zeile 8: zwei Gruppen schrieben eine Datei A.CTL (55)",
+       55},
       {"an area Squish lacks",
        {{File::kSquish, "EchoArea INT.NEWS /msg/intnews\n", ""}},
        "@SQAFIX@:2: Warnung: Bereich INT.NEWS fehlt in der Squish-Konfiguration: PATH bleibt leer",
        0},
       {"the SqaFix file missing",
        {{File::kConfig, "sqafix.cfg", "nosuch.cfg"}},
-       "SQAFIXCFG @BOX@/nosuch.cfg: Fehler: Datei nicht gefunden (53)", 53},
+       "SQAFIXCFG @BOX@/nosuch.cfg: Fehler: Datei nicht gefunden (53)",
+       53},
       {"a tab after SQUISHCFG",
        {{File::kConfig, "SQUISHCFG ", "SQUISHCFG\t"}},
-       "@CFG@: Fehler: SQUISHCFG fehlt oder ist leer: keine Datei zu lesen (52)", 52},
+       "@CFG@: Fehler: SQUISHCFG fehlt oder ist leer: keine Datei zu lesen (52)",
+       52},
       {"an empty Squish file",
        {{File::kSquish, "; areas\nEchoArea GER.TALK /msg/gertalk -$\nEchoArea INT.NEWS /msg/intnews\n", ""}},
-       "SQUISHCFG @SQUISH@: Fehler: Datei ist leer (62)", 62},
+       "SQUISHCFG @SQUISH@: Fehler: Datei ist leer (62)",
+       62},
   };
   for (const CheckCase& c : cases) RunCase(c);
 }
@@ -274,40 +283,72 @@ TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
 // code of its kind.
 TEST(ConfigurationCheck, EachErrorEndsTheRunBeforeAnyFileIsTouched) {
   const CheckCase cases[] = {
-      {"ECHOCTLPATH empty", {{File::kConfig, "ECHOCTLPATH @BOX@/ctl/", "ECHOCTLPATH "}},
-       "@CFG@:2: Fehler: ECHOCTLPATH fehlt oder ist leer", 52},
-      {"ECHOCTLPATH a directory there is not", {{File::kConfig, "@BOX@/ctl/", "@BOX@/nodir/"}},
-       "ECHOCTLPATH @BOX@/nodir: Fehler: Pfad nicht gefunden (76)", 76},
-      {"SQAFIXCFG missing", {{File::kConfig, "SQAFIXCFG @BOX@/sqafix.cfg\n", ""}},
-       "@CFG@: Fehler: SQAFIXCFG fehlt oder ist leer: keine Datei zu lesen (52)", 52},
-      {"SQUISHCFG in a directory there is not", {{File::kConfig, "@BOX@/squish.cfg", "@BOX@/nodir/squish.cfg"}},
-       "SQUISHCFG @BOX@/nodir/squish.cfg: Fehler: Pfad nicht gefunden (76)", 76},
-      {"no group at all", {{File::kConfig, "GROUPSTART\n", ""}, {File::kConfig, "GROUPSTART\n", ""}},
-       "@CFG@: Fehler: keine Gruppe (GROUPSTART fehlt): die Gruppendatei hiesse \".CTL\" (64)", 64},
-      {"GROUPLETTER empty", {{File::kConfig, "GROUPLETTER B", "GROUPLETTER "}},
-       "@CFG@:14: Fehler: GROUPLETTER \"\" ist kein einfacher Name in ECHOCTLPATH (64)", 64},
-      {"GROUPLETTER a dot", {{File::kConfig, "GROUPLETTER B", "GROUPLETTER ."}},
-       "@CFG@:14: Fehler: GROUPLETTER \".\" ist kein einfacher Name in ECHOCTLPATH (64)", 64},
-      {"GROUPLETTER two dots", {{File::kConfig, "GROUPLETTER B", "GROUPLETTER .."}},
-       "@CFG@:14: Fehler: GROUPLETTER \"..\" ist kein einfacher Name in ECHOCTLPATH (64)", 64},
-      {"GROUPLETTER a path up", {{File::kConfig, "GROUPLETTER B", "GROUPLETTER ../B"}},
-       "@CFG@:14: Fehler: GROUPLETTER \"../B\" ist kein einfacher Name in ECHOCTLPATH (64)", 64},
-      {"GROUPLETTER a backslash", {{File::kConfig, "GROUPLETTER B", "GROUPLETTER x\\B"}},
-       "@CFG@:14: Fehler: GROUPLETTER \"x\\B\" ist kein einfacher Name in ECHOCTLPATH (64)", 64},
-      {"two letters that differ in case only", {{File::kConfig, "GROUPLETTER B", "GROUPLETTER a"}},
-       "@CFG@:14: Fehler: GROUPLETTER \"a\" steht schon in Zeile 8: zwei Gruppen schrieben eine Datei A.CTL (55)", 55},
-      {"GROUPLETTER ECHOAREA", {{File::kConfig, "GROUPLETTER B", "GROUPLETTER echoarea"}},
+      {"ECHOCTLPATH empty",
+       {{File::kConfig, "ECHOCTLPATH @BOX@/ctl/", "ECHOCTLPATH "}},
+       "@CFG@:2: Fehler: ECHOCTLPATH fehlt oder ist leer",
+       52},
+      {"ECHOCTLPATH a directory there is not",
+       {{File::kConfig, "@BOX@/ctl/", "@BOX@/nodir/"}},
+       "ECHOCTLPATH @BOX@/nodir: Fehler: Pfad nicht gefunden (76)",
+       76},
+      {"SQAFIXCFG missing",
+       {{File::kConfig, "SQAFIXCFG @BOX@/sqafix.cfg\n", ""}},
+       "@CFG@: Fehler: SQAFIXCFG fehlt oder ist leer: keine Datei zu lesen (52)",
+       52},
+      {"SQUISHCFG in a directory there is not",
+       {{File::kConfig, "@BOX@/squish.cfg", "@BOX@/nodir/squish.cfg"}},
+       "SQUISHCFG @BOX@/nodir/squish.cfg: Fehler: Pfad nicht gefunden (76)",
+       76},
+      {"no group at all",
+       {{File::kConfig, "GROUPSTART\n", ""}, {File::kConfig, "GROUPSTART\n", ""}},
+       "@CFG@: Fehler: keine Gruppe (GROUPSTART fehlt): die Gruppendatei hiesse \".CTL\" (64)",
+       64},
+      {"GROUPLETTER empty",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER "}},
+       "@CFG@:14: Fehler: GROUPLETTER \"\" ist kein einfacher Name in ECHOCTLPATH (64)",
+       64},
+      {"GROUPLETTER a dot",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER ."}},
+       "@CFG@:14: Fehler: GROUPLETTER \".\" ist kein einfacher Name in ECHOCTLPATH (64)",
+       64},
+      {"GROUPLETTER two dots",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER .."}},
+       "@CFG@:14: Fehler: GROUPLETTER \"..\" ist kein einfacher Name in ECHOCTLPATH (64)",
+       64},
+      {"GROUPLETTER a path up",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER ../B"}},
+       "@CFG@:14: Fehler: GROUPLETTER \"../B\" ist kein einfacher Name in ECHOCTLPATH (64)",
+       64},
+      {"GROUPLETTER a backslash",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER x\\B"}},
+       "@CFG@:14: Fehler: GROUPLETTER \"x\\B\" ist kein einfacher Name in ECHOCTLPATH (64)",
+       64},
+      {"two letters that differ in case only",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER a"}},
+       "@CFG@:14: Fehler: GROUPLETTER \"a\" steht schon in Zeile 8: zwei Gruppen schrieben eine Datei A.CTL (55)",
+       55},
+      {"GROUPLETTER ECHOAREA",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER echoarea"}},
        "@CFG@:14: Fehler: GROUPLETTER \"echoarea\": die Gruppendatei waere ECHOAREA.CTL, die der Lauf selbst "
-       "schreibt (55)", 55},
-      {"SQAFIXCFG naming a group file", {{File::kConfig, "@BOX@/sqafix.cfg", "@BOX@/ctl/A.CTL"}},
-       "@CFG@:4: Fehler: SQAFIXCFG nennt A.CTL, eine Datei, die der Lauf selbst schreibt (55)", 55},
+       "schreibt (55)",
+       55},
+      {"SQAFIXCFG naming a group file",
+       {{File::kConfig, "@BOX@/sqafix.cfg", "@BOX@/ctl/A.CTL"}},
+       "@CFG@:4: Fehler: SQAFIXCFG nennt A.CTL, eine Datei, die der Lauf selbst schreibt (55)",
+       55},
       {"SQAFIXCFG naming NOGROUP.LOG left from an earlier run",
        {{File::kConfig, "@BOX@/sqafix.cfg", "@BOX@/ctl/NOGROUP.LOG"}},
-       "@CFG@:4: Fehler: SQAFIXCFG nennt NoGroup.LOG, eine Datei, die der Lauf selbst schreibt (55)", 55},
-      {"SQAFIXCFG naming NOGROUP.LOG on a first run", {{File::kConfig, "@BOX@/sqafix.cfg", "@BOX@/ctl/nogroup.log"}},
-       "@CFG@:4: Fehler: SQAFIXCFG nennt NoGroup.LOG, eine Datei, die der Lauf selbst schreibt (55)", 55, true},
-      {"SQUISHCFG naming ECHOAREA.CTL", {{File::kConfig, "@BOX@/squish.cfg", "@BOX@/ctl/ECHOAREA.CTL"}},
-       "@CFG@:3: Fehler: SQUISHCFG nennt ECHOAREA.CTL, eine Datei, die der Lauf selbst schreibt (55)", 55},
+       "@CFG@:4: Fehler: SQAFIXCFG nennt NoGroup.LOG, eine Datei, die der Lauf selbst schreibt (55)",
+       55},
+      {"SQAFIXCFG naming NOGROUP.LOG on a first run",
+       {{File::kConfig, "@BOX@/sqafix.cfg", "@BOX@/ctl/nogroup.log"}},
+       "@CFG@:4: Fehler: SQAFIXCFG nennt NoGroup.LOG, eine Datei, die der Lauf selbst schreibt (55)",
+       55,
+       true},
+      {"SQUISHCFG naming ECHOAREA.CTL",
+       {{File::kConfig, "@BOX@/squish.cfg", "@BOX@/ctl/ECHOAREA.CTL"}},
+       "@CFG@:3: Fehler: SQUISHCFG nennt ECHOAREA.CTL, eine Datei, die der Lauf selbst schreibt (55)",
+       55},
   };
   for (const CheckCase& c : cases) RunCase(c);
 }
@@ -317,65 +358,105 @@ TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
   const std::string long_origin = "GROUPORIGIN " + std::string(110, 'O');
   const std::string long_dir(230, 'd');
   const CheckCase cases[] = {
-      {"a keyword and a tab that no error follows", {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE\tja"}},
+      {"a keyword and a tab that no error follows",
+       {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE\tja"}},
        "@CFG@:5: Warnung: Tabulator nach USEINCLUDE: das Schluesselwort gilt nur mit einem Leerzeichen danach, die "
        "Angabe wird nicht gelesen",
        0},
-      {"a remark behind a path", {{File::kConfig, "GROUPSTYLE Squish Echo\n", "GROUPSTYLE Squish Echo ; style\n"}},
+      {"a remark behind a path",
+       {{File::kConfig, "GROUPSTYLE Squish Echo\n", "GROUPSTYLE Squish Echo ; style\n"}},
        "@CFG@:10: Warnung: \";\" im Wert von GROUPSTYLE: eine Bemerkung gehoert hier zum Wert, er lautet \"Squish "
        "Echo ; style\"",
        0},
-      {"a group value before the first GROUPSTART", {{File::kConfig, "USEMSGAREA tag\n", "USEMSGAREA tag\nGROUPACS x\n"}},
-       "@CFG@:7: Warnung: GROUPACS vor dem ersten GROUPSTART: der Wert gilt fuer keine Gruppe", 0},
-      {"USEMSGAREA a word it does not take", {{File::kConfig, "USEMSGAREA tag", "USEMSGAREA tags"}},
+      {"a group value before the first GROUPSTART",
+       {{File::kConfig, "USEMSGAREA tag\n", "USEMSGAREA tag\nGROUPACS x\n"}},
+       "@CFG@:7: Warnung: GROUPACS vor dem ersten GROUPSTART: der Wert gilt fuer keine Gruppe",
+       0},
+      {"USEMSGAREA a word it does not take",
+       {{File::kConfig, "USEMSGAREA tag", "USEMSGAREA tags"}},
        "@CFG@:6: Warnung: USEMSGAREA \"TAGS\" ist keins der Woerter TAG, NUMBER: es gilt die Bereichsnummer als Name",
        0},
-      {"USEINCLUDE a word it does not take", {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE oui"}},
-       "@CFG@:5: Warnung: USEINCLUDE \"OUI\" ist keins der Woerter YES, JA, NO, NEIN: es gilt der Mischmodus", 0},
-      {"a letter no area uses", {{File::kSqaFix, "INT.NEWS B", "INT.NEWS A"}},
-       "@CFG@:14: Warnung: kein Bereich der SqaFix-Konfiguration hat die Gruppe \"B\"", 0},
-      {"a tag twice in Squish", {{File::kSquish, "", "EchoArea GER.TALK /msg/other\n"}},
+      {"USEINCLUDE a word it does not take",
+       {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE oui"}},
+       "@CFG@:5: Warnung: USEINCLUDE \"OUI\" ist keins der Woerter YES, JA, NO, NEIN: es gilt der Mischmodus",
+       0},
+      {"a letter no area uses",
+       {{File::kSqaFix, "INT.NEWS B", "INT.NEWS A"}},
+       "@CFG@:14: Warnung: kein Bereich der SqaFix-Konfiguration hat die Gruppe \"B\"",
+       0},
+      {"a tag twice in Squish",
+       {{File::kSquish, "", "EchoArea GER.TALK /msg/other\n"}},
        "@SQUISH@:4: Warnung: Bereich GER.TALK steht schon weiter oben: es gilt der Pfad dieser Zeile, \"/msg/other\"",
        0},
-      {"a tag twice in SqaFix", {{File::kSqaFix, "", "EchoArea GER.TALK B \"Again\"\n"}},
-       "@SQAFIX@:3: Warnung: derselbe Bereich steht schon in Zeile 1", 0},
-      {"a description without its quotes", {{File::kSqaFix, "\"World news\"", "World news"}},
-       "@SQAFIX@:2: Warnung: Beschreibung von INT.NEWS ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"", 0},
-      {"a description quoted on one side", {{File::kSqaFix, "\"World news\"", "-p \"World news"}},
-       "@SQAFIX@:2: Warnung: Beschreibung von INT.NEWS ohne ihre zwei Anfuehrungszeichen: DESC wird \"-p \"\"", 0},
+      {"a tag twice in SqaFix",
+       {{File::kSqaFix, "", "EchoArea GER.TALK B \"Again\"\n"}},
+       "@SQAFIX@:3: Warnung: derselbe Bereich steht schon in Zeile 1",
+       0},
+      {"a description without its quotes",
+       {{File::kSqaFix, "\"World news\"", "World news"}},
+       "@SQAFIX@:2: Warnung: Beschreibung von INT.NEWS ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"",
+       0},
+      {"a description quoted on one side",
+       {{File::kSqaFix, "\"World news\"", "-p \"World news"}},
+       "@SQAFIX@:2: Warnung: Beschreibung von INT.NEWS ohne ihre zwei Anfuehrungszeichen: DESC wird \"-p \"\"",
+       0},
       {"two tags that give one area name",
        {{File::kSquish, "", "EchoArea GER_TALK /msg/g2\n"}, {File::kSqaFix, "", "EchoArea GER_TALK A \"Zwei\"\n"}},
        "@SQAFIX@:3: Warnung: der Tag gibt denselben Bereichsnamen wie der in Zeile 1: der Bereichscompiler macht "
        "einen Bereich daraus",
        0},
-      {"a byte-order mark", {{File::kConfig, "; mailbox", "\xEF\xBB\xBF; mailbox"}},
-       "@CFG@:1: Warnung: Byte-Order-Mark (EF BB BF) am Dateianfang", 0},
-      {"bytes that are no UTF-8", {{File::kSqaFix, "\"Deutsch\"", "\"M\xFCnchen\""}},
-       "@SQAFIX@:1: Warnung: kein gueltiges UTF-8 ab Spalte 23: die Bytes werden unveraendert uebernommen", 0},
-      {"a block line longer than the compiler reads", {{File::kConfig, "GROUPORIGIN 2:2476/100 Die Box", long_origin}},
-       "@CFG@:11: Warnung: ORIGIN-Zeile des Bereichs ist 123 Bytes lang: der Bereichscompiler liest nur 119", 0},
-      {"a long path", {{File::kSquish, "/msg/intnews", "/msg/" + std::string(102, 'p')}},
-       "@SQUISH@:3: Warnung: PATH-Zeile des Bereichs ist 120 Bytes lang", 0},
-      {"a percent sign in a description", {{File::kSqaFix, "\"World news\"", "\"100% news\""}},
-       "@SQAFIX@:2: Warnung: \"%\" im Wert von DESC: der Bereichscompiler nimmt ab dort eine Bemerkung an", 0},
-      {"a semicolon in a path", {{File::kSquish, "/msg/intnews", "/msg/int;news"}},
-       "@SQUISH@:3: Warnung: \";\" im Wert von PATH: der Bereichscompiler nimmt ab dort eine Bemerkung an", 0},
-      {"a percent sign in a group's origin", {{File::kConfig, "2:2476/100 Die Box\nGROUPMSGDIVISION german",
-                                               "2:2476/100 100% Box\nGROUPMSGDIVISION german"}},
-       "@CFG@:11: Warnung: \"%\" im Wert von ORIGIN", 0},
-      {"a blank in the Include lines' directory", {{File::kConfig, "@BOX@/ctl/", "@BOX@/c tl/"}},
+      {"a byte-order mark",
+       {{File::kConfig, "; mailbox", "\xEF\xBB\xBF; mailbox"}},
+       "@CFG@:1: Warnung: Byte-Order-Mark (EF BB BF) am Dateianfang",
+       0},
+      {"bytes that are no UTF-8",
+       {{File::kSqaFix, "\"Deutsch\"", "\"M\xFCnchen\""}},
+       "@SQAFIX@:1: Warnung: kein gueltiges UTF-8 ab Spalte 23: die Bytes werden unveraendert uebernommen",
+       0},
+      {"a block line longer than the compiler reads",
+       {{File::kConfig, "GROUPORIGIN 2:2476/100 Die Box", long_origin}},
+       "@CFG@:11: Warnung: ORIGIN-Zeile des Bereichs ist 123 Bytes lang: der Bereichscompiler liest nur 119",
+       0},
+      {"a long path",
+       {{File::kSquish, "/msg/intnews", "/msg/" + std::string(102, 'p')}},
+       "@SQUISH@:3: Warnung: PATH-Zeile des Bereichs ist 120 Bytes lang",
+       0},
+      {"a percent sign in a description",
+       {{File::kSqaFix, "\"World news\"", "\"100% news\""}},
+       "@SQAFIX@:2: Warnung: \"%\" im Wert von DESC: der Bereichscompiler nimmt ab dort eine Bemerkung an",
+       0},
+      {"a semicolon in a path",
+       {{File::kSquish, "/msg/intnews", "/msg/int;news"}},
+       "@SQUISH@:3: Warnung: \";\" im Wert von PATH: der Bereichscompiler nimmt ab dort eine Bemerkung an",
+       0},
+      {"a percent sign in a group's origin",
+       {{File::kConfig, "2:2476/100 Die Box\nGROUPMSGDIVISION german", "2:2476/100 100% Box\nGROUPMSGDIVISION german"}},
+       "@CFG@:11: Warnung: \"%\" im Wert von ORIGIN",
+       0},
+      {"a blank in the Include lines' directory",
+       {{File::kConfig, "@BOX@/ctl/", "@BOX@/c tl/"}},
        "@CFG@:2: Warnung: Leerzeichen oder Tabulator in ECHOCTLPATH: der Bereichscompiler liest von jeder "
        "Include-Zeile nur das erste Wort",
-       0, false, {"c tl"}},
-      {"an Include line longer than the compiler reads", {{File::kConfig, "@BOX@/ctl/", "@BOX@/" + long_dir + "/"}},
-       "@CFG@:8: Warnung: die Include-Zeile der Gruppe \"A\" ist", 0, false, {long_dir}},
-      {"an empty division text", {{File::kConfig, "GROUPMSGDIVISION intl Normal . World echos", "GROUPMSGDIVISION "}},
+       0,
+       false,
+       {"c tl"}},
+      {"an Include line longer than the compiler reads",
+       {{File::kConfig, "@BOX@/ctl/", "@BOX@/" + long_dir + "/"}},
+       "@CFG@:8: Warnung: die Include-Zeile der Gruppe \"A\" ist",
+       0,
+       false,
+       {long_dir}},
+      {"an empty division text",
+       {{File::kConfig, "GROUPMSGDIVISION intl Normal . World echos", "GROUPMSGDIVISION "}},
        "@CFG@:13: Warnung: Gruppe \"B\" ohne GROUPMSGDIVISION: der Bereichscompiler nimmt die Anweisung halb gefuellt "
        "an",
        0},
-      {"no ACS", {{File::kConfig, "GROUPACS Normal\nGROUPSTYLE Squish Echo\nGROUPORIGIN 2:2476/100 Die Box\nGROUPMSGDIVISION intl",
-                    "GROUPSTYLE Squish Echo\nGROUPORIGIN 2:2476/100 Die Box\nGROUPMSGDIVISION intl"}},
-       "@CFG@:13: Warnung: Gruppe \"B\" ohne GROUPACS", 0},
+      {"no ACS",
+       {{File::kConfig,
+         "GROUPACS Normal\nGROUPSTYLE Squish Echo\nGROUPORIGIN 2:2476/100 Die Box\nGROUPMSGDIVISION intl",
+         "GROUPSTYLE Squish Echo\nGROUPORIGIN 2:2476/100 Die Box\nGROUPMSGDIVISION intl"}},
+       "@CFG@:13: Warnung: Gruppe \"B\" ohne GROUPACS",
+       0},
   };
   for (const CheckCase& c : cases) RunCase(c);
 }
@@ -411,8 +492,8 @@ std::string ReadSourceFile(const std::string& relative) {
 TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
   TempDir bundled;
   bundled.MakeDir("CTL");
-  bundled.WriteFile("KORVELIN.CFG",
-                    Replaced(WithLfLineEnds(ReadSourceFile("examples/mailbox/KORVELIN.CFG")), "@MAILBOX@", bundled.path()));
+  bundled.WriteFile("KORVELIN.CFG", Replaced(WithLfLineEnds(ReadSourceFile("examples/mailbox/KORVELIN.CFG")),
+                                             "@MAILBOX@", bundled.path()));
   for (const char* name : {"SQUISH.CFG", "SQAFIX.CFG"}) {
     bundled.WriteFile(name, WithLfLineEnds(ReadSourceFile(std::string("examples/mailbox/") + name)));
   }
@@ -425,9 +506,10 @@ TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
 
   TempDir worked;
   worked.MakeDir("CTL");
-  worked.WriteFile("KORVELIN.CFG", "SQUISHCFG SQUISH.CFG\nSQAFIXCFG SQAFIX.CFG\nECHOCTLPATH CTL\nUSEINCLUDE ja\n"
-                                   "USEMSGAREA tag\n" +
-                                       WithLfLineEnds(kWorkedExampleGroups));
+  worked.WriteFile("KORVELIN.CFG",
+                   "SQUISHCFG SQUISH.CFG\nSQAFIXCFG SQAFIX.CFG\nECHOCTLPATH CTL\nUSEINCLUDE ja\n"
+                   "USEMSGAREA tag\n" +
+                       WithLfLineEnds(kWorkedExampleGroups));
   worked.WriteFile("SQUISH.CFG", WithLfLineEnds(kWorkedExampleSquish));
   worked.WriteFile("SQAFIX.CFG", WithLfLineEnds(kWorkedExampleSqaFix));
   run = RunProgram(kLinuxExe, {"--check", worked.path()}, worked.path());
@@ -435,14 +517,14 @@ TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
   const std::string cfg = "korvelix: " + worked.Sub("KORVELIN.CFG") + ":12: Warnung: Gruppe \"B\" ohne ";
   const std::string area = "korvelix: SQAFIX.CFG:";
   EXPECT_EQ(run.diagnostics,
-            cfg + "GROUPACS: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" +
-            cfg + "GROUPSTYLE: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" +
-            cfg + "GROUPORIGIN: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" +
-            area + "7: Warnung: Beschreibung von ODD.DESC ohne ihre zwei Anfuehrungszeichen: DESC wird \"-p \"\"\n" +
-            area + "8: Warnung: Beschreibung von NO.DESC ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"\n" +
-            area + "8: Warnung: Bereich NO.DESC fehlt in der Squish-Konfiguration: PATH bleibt leer\n" +
-            area + "9: Warnung: Beschreibung von HALF.QUOTE ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"\"\n" +
-            "korvelix: 0 Fehler, 7 Warnungen\n");
+            cfg + "GROUPACS: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + cfg +
+                "GROUPSTYLE: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + cfg +
+                "GROUPORIGIN: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + area +
+                "7: Warnung: Beschreibung von ODD.DESC ohne ihre zwei Anfuehrungszeichen: DESC wird \"-p \"\"\n" +
+                area + "8: Warnung: Beschreibung von NO.DESC ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"\n" +
+                area + "8: Warnung: Bereich NO.DESC fehlt in der Squish-Konfiguration: PATH bleibt leer\n" + area +
+                "9: Warnung: Beschreibung von HALF.QUOTE ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"\"\n" +
+                "korvelix: 0 Fehler, 7 Warnungen\n");
 }
 
 }  // namespace
