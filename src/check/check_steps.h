@@ -23,11 +23,13 @@ struct CheckContext {
   GroupTable& groups;
   AreaPathIndex& index;
   std::string config_file;  // KORVELIN.CFG as the program names it
-  ConfigurationLines lines;
+  ConfigurationLines lines = {};
   // The run's outputs, known once ECHOCTLPATH names a directory there is.
-  std::vector<RunOutput> outputs;
+  std::vector<RunOutput> outputs = {};
   bool outputs_known = false;
   int first_error = 0;
+  // A reader ran out of memory: what it holds stays taken, so the check ends.
+  bool out_of_memory = false;
 };
 
 // Reports an error, its code after the text, and keeps the first code.

@@ -39,10 +39,9 @@ bool ReadReported(CheckContext& check, std::string_view where, const std::functi
   }
   CloseChannel(kReaderChannel);
   ReportCheckError(check, where, 0, ReadFailureText(code), code);
+  if (code == kOutOfStringSpace) check.out_of_memory = true;
   return false;
 }
-
-bool OutOfMemory(const CheckContext& check) { return check.first_error == kOutOfStringSpace; }
 
 // Whether the keyword names a file the check may read: one that is given,
 // and none the run writes.
@@ -74,8 +73,7 @@ void ReportCheckWarning(std::string_view where, int line, const std::string& tex
 std::string Quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
 
 int CheckConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups, AreaPathIndex& index) {
-  CheckContext check{settings, groups, index, std::string(JoinPath(config_dir, "KORVELIN.CFG").view()),
-                     {},       {},     false, 0};
+  CheckContext check{settings, groups, index, std::string(JoinPath(config_dir, "KORVELIN.CFG").view())};
   if (!ReadReported(check, check.config_file, [&] { ReadConfiguration(config_dir, settings, groups, &check.lines); })) {
     return check.first_error;
   }
@@ -85,7 +83,7 @@ int CheckConfiguration(const Text& config_dir, Settings& settings, GroupTable& g
     ReadReported(check, KeywordAndPath(kSquishCfgKeyword, settings.SquishCfg),
                  [&] { LoadAreaPathIndex(settings.SquishCfg, index); });
   }
-  if (OutOfMemory(check)) return check.first_error;
+  if (check.out_of_memory) return check.first_error;
   if (ConfiguredFile(check, kSqaFixCfgKeyword, settings.SqaFixCfg)) {
     ReadReported(check, KeywordAndPath(kSqaFixCfgKeyword, settings.SqaFixCfg), [&] { CheckSqaFixAreas(check); });
   }

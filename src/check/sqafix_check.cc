@@ -36,9 +36,9 @@ struct SqaFixPass {
   CheckContext& check;
   std::string where;
   int line_number = 0;
-  std::vector<bool> row_takes_areas;
-  std::vector<AreaKey> keys;
-  std::string upper_group;  // kept from line to line, so no line allocates it
+  std::vector<bool> row_takes_areas = {};
+  std::vector<AreaKey> keys = {};
+  std::string upper_group = {};  // kept from line to line, so no line allocates it
 };
 
 // The group word with a-z upper-cased, as UCase gives it.
@@ -147,9 +147,8 @@ void ReportGroupsWithoutAreas(const SqaFixPass& pass) {
 }  // namespace
 
 void CheckSqaFixAreas(CheckContext& check) {
-  SqaFixPass pass{check, std::string(check.settings.SqaFixCfg.view()),
-                  0,     std::vector<bool>(static_cast<std::size_t>(check.groups.High()) + 1, false),
-                  {},    {}};
+  SqaFixPass pass{check, std::string(check.settings.SqaFixCfg.view())};
+  pass.row_takes_areas.assign(static_cast<std::size_t>(check.groups.High()) + 1, false);
   OpenInput(check.settings.SqaFixCfg, kSqaFixChannel);
   // Line by line as ReadEchoAreaEntry reads: the first read before any test,
   // so a file of zero bytes fails with 62, and the last line always handled.
