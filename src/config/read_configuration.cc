@@ -94,18 +94,21 @@ void Warn(const Reading& reading, const std::string& text) {
   ReportFinding(FindingKind::kWarning, reading.where, reading.line_number, text);
 }
 
-// A keyword followed by a tab, or a line that holds no keyword at all: the
-// line changes nothing, however much it looks like a setting.
+// A keyword followed by a tab or standing at the end of the line, or a line
+// that holds no keyword at all: the line changes nothing, however much it
+// looks like a setting.
 void ReportUnreadLine(const Reading& reading, const Text& line, const Text& upper, bool keyword_found) {
-  bool tab_reported = false;
+  bool keyword_reported = false;
   for (const Keyword& keyword : kKeywords) {
     if (InStr(upper, keyword.searched) > 0) continue;
-    if (upper.view().find(std::string(NameOf(keyword)) + '\t') == std::string_view::npos) continue;
-    Warn(reading, "Tabulator nach " + std::string(NameOf(keyword)) +
+    const std::string name(NameOf(keyword));
+    const bool at_end = upper.view().ends_with(name);
+    if (!at_end && upper.view().find(name + '\t') == std::string_view::npos) continue;
+    Warn(reading, (at_end ? name + " am Zeilenende" : "Tabulator nach " + name) +
                       ": das Schluesselwort gilt nur mit einem Leerzeichen danach, die Angabe wird nicht gelesen");
-    tab_reported = true;
+    keyword_reported = true;
   }
-  if (keyword_found || tab_reported) return;
+  if (keyword_found || keyword_reported) return;
   const std::string_view word = FirstWordOf(line.view());
   if (word.empty()) return;
   Warn(reading, "kein Schluesselwort in der Zeile (\"" + std::string(word) + "\"): sie wird nicht gelesen");

@@ -363,6 +363,10 @@ TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
        "@CFG@:5: Warnung: Tabulator nach USEINCLUDE: das Schluesselwort gilt nur mit einem Leerzeichen danach, die "
        "Angabe wird nicht gelesen",
        0},
+      {"a keyword at the end of its line",
+       {{File::kConfig, "USEMSGAREA tag", "USEMSGAREA"}},
+       "@CFG@:6: Warnung: USEMSGAREA am Zeilenende: das Schluesselwort gilt nur mit einem Leerzeichen danach",
+       0},
       {"a remark behind a path",
        {{File::kConfig, "GROUPSTYLE Squish Echo\n", "GROUPSTYLE Squish Echo ; style\n"}},
        "@CFG@:10: Warnung: \";\" im Wert von GROUPSTYLE: eine Bemerkung gehoert hier zum Wert, er lautet \"Squish "
