@@ -66,7 +66,7 @@ bool AssignArea(const Settings& settings, GroupTable& groups, const AreaPathInde
   bool taken = false;
   const Text group = UCase(area.Group);
   for (int row = 0; row <= groups.High(); ++row) {
-    if (Len(area.Tag) == 0 || !Equal(groups[row].Letter, group)) continue;
+    if (!RowTakesArea(groups[row], area.Tag.view(), group.view())) continue;
     taken = true;
     // Counted before the block is written: WriteAreaBlock numbers the area
     // by the count that already includes it.
@@ -83,21 +83,30 @@ Text NoGroupLine(const EchoAreaEntry& area) {
 
 }  // namespace
 
+bool RowTakesArea(const GroupEntry& row, std::string_view tag, std::string_view upper_group) {
+  return !tag.empty() && row.Letter.view() == upper_group;
+}
+
 bool IsEchoAreaLine(const Text& line) { return BeginsWithKeyword(TrimFront(line.view()), kKeyword); }
+
+EchoAreaWords CutEchoAreaLine(std::string_view spaced_line) {
+  // The keyword stands right behind the leading blanks; it goes with them
+  // and with the one character behind it, whatever that is.
+  const std::string_view rest = TrimFront(From(spaced_line, KeywordAt(spaced_line) + kKeywordLength + 1));
+  const std::string_view tag = FirstWord(rest);
+  const std::string_view after_tag = AfterFirstWord(rest, tag);
+  const std::string_view group = FirstWord(after_tag);
+  return EchoAreaWords{tag, group, CutDescription(AfterFirstWord(after_tag, group))};
+}
 
 EchoAreaEntry ParseEchoAreaLine(const Text& line) {
   Text spaced = line;
   TabsToBlanks(spaced);
-  // The keyword stands right behind the leading blanks; it goes with them
-  // and with the one character behind it, whatever that is.
-  const std::string_view rest = TrimFront(From(spaced.view(), KeywordAt(spaced.view()) + kKeywordLength + 1));
-  const std::string_view tag = FirstWord(rest);
-  const std::string_view after_tag = AfterFirstWord(rest, tag);
-  const std::string_view group = FirstWord(after_tag);
+  const EchoAreaWords words = CutEchoAreaLine(spaced.view());
   EchoAreaEntry entry;
-  entry.Tag = Text(tag);
-  entry.Group = Text(group);
-  entry.Description = Text(CutDescription(AfterFirstWord(after_tag, group)));
+  entry.Tag = Text(words.tag);
+  entry.Group = Text(words.group);
+  entry.Description = Text(words.description);
   return entry;
 }
 
@@ -115,8 +124,8 @@ bool ReadEchoAreaEntry(int channel, EchoAreaEntry& entry) {
 int RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaPathIndex& index) {
   OpenDivisions(settings, groups);
 
-  OpenInput(settings.SqaFixCfg, kSqaFixChannel, kSqaFixCfgKeyword);
-  OpenOutput(InEchoCtlPath(settings, "NoGroup.LOG"), kNoGroupChannel);
+  OpenInput(settings.SqaFixCfg, kSqaFixChannel, kSqaFixCfgKeywordName);
+  OpenOutput(InEchoCtlPath(settings, kNoGroupName), kNoGroupChannel);
   // The test for the end comes after each record, so a file of zero bytes
   // fails at its first read (62) with NoGroup.LOG already created.
   int without_group = 0;

@@ -41,16 +41,22 @@ const char kAreaLinePrefix[] = "MSGAREA ";
 const char kScreenEndLine[] = "END MSGAREA";
 const char kFileEndLine[] = "   END MSGAREA";
 
-// By tag, dots turned into underscores (the mailbox software takes no dot in
-// an area name); otherwise by the row's count: " 12", so "MSGAREA  12".
+// By tag, or by the row's count: " 12", so "MSGAREA  12".
 Text AreaName(const Settings& settings, const GroupEntry& row, const EchoAreaEntry& area) {
-  if (!Equal(settings.UseMsgArea, "TAG")) return NumberText(row.AreaCount);
-  Text name = area.Tag;
-  ReplaceEachByte(name, ".", "_");
-  return name;
+  if (!NamesAreasByTag(settings)) return NumberText(row.AreaCount);
+  return TagAreaName(area.Tag);
 }
 
 }  // namespace
+
+bool NamesAreasByTag(const Settings& settings) { return Equal(settings.UseMsgArea, "TAG"); }
+
+// Dots turned into underscores: the mailbox software takes no dot in an area name.
+Text TagAreaName(const Text& tag) {
+  Text name = tag;
+  ReplaceEachByte(name, ".", "_");
+  return name;
+}
 
 void WriteAreaBlock(const Settings& settings, const GroupEntry& row, const EchoAreaEntry& area, const Text& path) {
   const BlockValues values{row, area, path};

@@ -3,11 +3,15 @@
 #include "areas/area_path_index.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 
+#include "areas/area_block_limits.h"
 #include "areas/area_line_words.h"
 #include "config/settings.h"
 #include "textrt/channels.h"
+#include "textrt/diagnostics.h"
+#include "textrt/text_findings.h"
 
 namespace korvelin {
 
@@ -46,7 +50,7 @@ void AreaPathIndex::Grow() {
 
 // The tag is held once, in front of the path, so that its bytes are charged
 // to the string space with the entry and given back with it.
-void AreaPathIndex::Record(std::string_view tag, std::string_view path) {
+bool AreaPathIndex::Record(std::string_view tag, std::string_view path) {
   if (2 * (entries_.size() + 1) > slots_.size()) Grow();
   const std::uint32_t hash = HashOf(tag);
   TextBytes joined;
@@ -56,10 +60,11 @@ void AreaPathIndex::Record(std::string_view tag, std::string_view path) {
   const std::size_t at = SlotOf(tag, hash);
   if (slots_[at].entry != 0) {
     entries_[slots_[at].entry - 1].tag_and_path = std::move(tag_and_path);
-    return;
+    return true;
   }
   entries_.push_back(Entry{std::move(tag_and_path), hash, static_cast<std::uint32_t>(tag.size())});
   slots_[at] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
+  return false;
 }
 
 // Each tag has one entry, so an entry that holds tag is the one.
@@ -76,20 +81,43 @@ bool AreaPathIndex::FindPath(std::string_view tag, std::string_view& path) const
   return true;
 }
 
+namespace {
+
+void ReportAreaLine(std::string_view where, int line_number, std::string_view tag, std::string_view path,
+                    bool replaced) {
+  if (replaced && !tag.empty()) {
+    ReportFinding(FindingKind::kWarning, where, line_number,
+                  "Bereich " + std::string(tag) + " steht schon weiter oben: es gilt der Pfad dieser Zeile, \"" +
+                      std::string(path) + "\"");
+  }
+  ReportBlockValueFindings(where, line_number, "PATH", path);
+}
+
+}  // namespace
+
 void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index) {
-  OpenInput(squish_cfg, kSquishChannel, kSquishCfgKeyword);
+  OpenInput(squish_cfg, kSquishChannel, kSquishCfgKeywordName);
+  const bool findings = FindingsWanted();
+  int line_number = 0;
   do {
     // The first line is read before any test, so a file of zero bytes fails
     // here with 62 and the last line is always handled.
     Text line = ReadLine(kSquishChannel);
+    ++line_number;
     // Nothing is trimmed first: a blank or a tab before the keyword makes the
     // line no area line, and ECHOAREAS passes the eight-character test.
-    if (!BeginsWithKeyword(line.view(), "ECHOAREA")) continue;
+    const bool area_line = BeginsWithKeyword(line.view(), "ECHOAREA");
+    // Only an area line's bytes reach the files written; a byte-order mark
+    // is reported wherever it stands, as it hides a first area line.
+    if (findings && (area_line || line_number == 1)) ReportTextFindings(squish_cfg.view(), line_number, line.view());
+    if (!area_line) continue;
     TabsToBlanks(line);
     // The keyword and the one character behind it, whatever it is.
     const std::string_view rest = TrimFront(From(line.view(), 10));
     const std::string_view tag = FirstWord(rest);
-    index.Record(tag, FirstWord(AfterFirstWord(rest, tag)));
+    const std::string_view path = FirstWord(AfterFirstWord(rest, tag));
+    const bool replaced = index.Record(tag, path);
+    if (findings) ReportAreaLine(squish_cfg.view(), line_number, tag, path, replaced);
   } while (!AtEnd(kSquishChannel));
   CloseChannel(kSquishChannel);
 }

@@ -28,8 +28,9 @@ namespace korvelin {
 // cannot hold raises 14 like any text.
 class AreaPathIndex {
  public:
-  // Sets tag's path, replacing the one an earlier entry gave.
-  void Record(std::string_view tag, std::string_view path);
+  // Sets tag's path, replacing the one an earlier entry gave; true when it
+  // replaced one.
+  bool Record(std::string_view tag, std::string_view path);
   // True, with path set to the last path recorded for tag (case-sensitive),
   // when tag was recorded.
   bool FindPath(std::string_view tag, std::string_view& path) const;
@@ -66,6 +67,9 @@ class AreaPathIndex {
 };
 
 // Reads the Squish configuration named by squish_cfg on channel 1 into index.
+// Where findings are wanted, it reports a tag given twice (the later path
+// wins), a path the area compiler would not read as written, and bytes that
+// are no UTF-8.
 void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index);
 // The path of the last entry whose Tag equals tag (case-sensitive), else empty.
 Text FindAreaPath(const AreaPathIndex& index, const Text& tag);

@@ -1,6 +1,8 @@
 // The area run: group control files, NoGroup.LOG, area blocks, ECHOAREA.CTL.
 #pragma once
 
+#include <string_view>
+
 #include "areas/area_path_index.h"
 #include "config/settings.h"
 #include "textrt/text.h"
@@ -14,13 +16,22 @@ struct EchoAreaEntry {
   Text Description;
 };
 
+// Whether row takes the area of tag: the area has a tag, and the row's
+// Letter, as configured, equals upper_group, the area's Group upper-cased.
+bool RowTakesArea(const GroupEntry& row, std::string_view tag, std::string_view upper_group);
 // Creates every group control file, assigns the SqaFix areas, writes
 // NoGroup.LOG and closes every division. Gives the number of areas listed in
 // NoGroup.LOG, for the run's summary.
 int RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaPathIndex& index);
+// Whether UseMsgArea names the areas by tag ("TAG") rather than by number.
+bool NamesAreasByTag(const Settings& settings);
+// The area name a tag gives where areas are named by tag: GER.TALK gives GER_TALK.
+Text TagAreaName(const Text& tag);
 // Shows the progress screen for one assignment and appends the area's block to
 // the row's group control file.
 void WriteAreaBlock(const Settings& settings, const GroupEntry& row, const EchoAreaEntry& area, const Text& path);
+// Whether UseInclude selects include mode ("YES" or "JA"); otherwise merge mode.
+bool IsIncludeMode(const Settings& settings);
 // Writes ECHOAREA.CTL in include or merge mode.
 void AssembleEchoAreaCtl(const Settings& settings, const GroupTable& groups);
 

@@ -18,4 +18,15 @@ inline Text GroupControlFileName(const Settings& settings, const Text& letter) {
   return InEchoCtlPath(settings, Concat(letter, ".CTL"));
 }
 
+// The same file as ECHOAREA.CTL names it, the extension in lower case: the
+// Include lines keep it so, and the run time's upper-casing of file names
+// still reaches the .CTL written before.
+inline Text LowerCaseGroupFileName(const Settings& settings, const Text& letter) {
+  return InEchoCtlPath(settings, Concat(letter, ".ctl"));
+}
+
+// The run's other outputs, beside the group control files.
+inline constexpr const char* kEchoAreaName = "ECHOAREA.CTL";
+inline constexpr const char* kNoGroupName = "NoGroup.LOG";
+
 }  // namespace korvelin

@@ -2,6 +2,8 @@
 // Tag, Group and Description are cut from one.
 #pragma once
 
+#include <string_view>
+
 #include "areas/area_run.h"
 #include "textrt/text.h"
 
@@ -10,6 +12,15 @@ namespace korvelin {
 // True when the line, leading blanks removed and upper-cased, begins with
 // "ECHOAREA"; a tab before the keyword makes it no area line.
 bool IsEchoAreaLine(const Text& line);
+// The words of an area line as views of it: what ParseEchoAreaLine makes
+// texts of, for a reader that keeps none of them.
+struct EchoAreaWords {
+  std::string_view tag;
+  std::string_view group;
+  std::string_view description;
+};
+// Cuts an area line whose tabs are blanks already (TabsToBlanks).
+EchoAreaWords CutEchoAreaLine(std::string_view spaced_line);
 // Tag, Group and Description of an area line; the description runs from the
 // remainder's first character to the next double quote after it.
 EchoAreaEntry ParseEchoAreaLine(const Text& line);

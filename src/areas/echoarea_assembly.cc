@@ -11,17 +11,6 @@ namespace {
 constexpr int kEchoAreaChannel = 1;
 constexpr int kGroupFileChannel = 2;
 
-const char kEchoAreaName[] = "ECHOAREA.CTL";
-
-// The extension in lower case: the Include lines keep it so, and the run
-// time's upper-casing of file names still reaches the .CTL written before.
-Text LowerCaseGroupFileName(const Settings& settings, const GroupEntry& row) {
-  return InEchoCtlPath(settings, Concat(row.Letter, ".ctl"));
-}
-
-bool IsIncludeMode(const Settings& settings) {
-  return Equal(settings.UseInclude, "YES") || Equal(settings.UseInclude, "JA");
-}
 
 // Writes out what ECHOAREA.CTL holds in its buffer, so that a failing write
 // (a full disk) is raised while the group file just copied still exists.
@@ -42,16 +31,20 @@ void CopyGroupFile(const Text& group_file) {
 
 }  // namespace
 
+bool IsIncludeMode(const Settings& settings) {
+  return Equal(settings.UseInclude, "YES") || Equal(settings.UseInclude, "JA");
+}
+
 void AssembleEchoAreaCtl(const Settings& settings, const GroupTable& groups) {
   const Text echo_area = InEchoCtlPath(settings, kEchoAreaName);
   OpenOutput(echo_area, kEchoAreaChannel);
   if (IsIncludeMode(settings)) {
     for (int row = 0; row <= groups.High(); ++row) {
-      WriteLine(kEchoAreaChannel, Concat("Include ", FileReference(LowerCaseGroupFileName(settings, groups[row]))));
+      WriteLine(kEchoAreaChannel, Concat("Include ", FileReference(LowerCaseGroupFileName(settings, groups[row].Letter))));
     }
   } else {
     for (int row = 0; row <= groups.High(); ++row) {
-      const Text group_file = LowerCaseGroupFileName(settings, groups[row]);
+      const Text group_file = LowerCaseGroupFileName(settings, groups[row].Letter);
       CopyGroupFile(group_file);
       WriteLine(kEchoAreaChannel, Text());
       WriteLine(kEchoAreaChannel, Text());

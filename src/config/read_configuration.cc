@@ -2,9 +2,14 @@
 // a fixed column of the line as read, groups begun by GROUPSTART.
 #include "config/read_configuration.h"
 
+#include <string>
+#include <string_view>
+
 #include "config/settings_names.h"
 #include "textrt/channels.h"
+#include "textrt/diagnostics.h"
 #include "textrt/paths.h"
+#include "textrt/text_findings.h"
 
 namespace korvelin {
 
@@ -30,9 +35,12 @@ struct Keyword {
   Text Settings::*setting;
   Text GroupEntry::*group_field;
 };
+constexpr int kKeywordCount = kSettingKeywords + kGroupKeywords;
 
 // Tested in this order on every line; every keyword found is applied.
-const Keyword kKeywords[] = {
+// The settings first, in SettingKeyword order; then the group fields, in
+// GroupKeyword order.
+const Keyword kKeywords[kKeywordCount] = {
     {"ECHOCTLPATH ", 12, Treatment::kDropOneTrailingSeparator, &Settings::EchoCtlPath, nullptr},
     {"USEINCLUDE ", 11, Treatment::kUpperCase, &Settings::UseInclude, nullptr},
     {"USEMSGAREA ", 11, Treatment::kUpperCase, &Settings::UseMsgArea, nullptr},
@@ -61,23 +69,102 @@ Text Treated(const Text& value, Treatment treatment) {
   return value;
 }
 
-void ApplyLine(const Text& line, Settings& settings, GroupTable& groups, int& current_group) {
-  Text upper = UCase(line);
+// The keyword's name without its trailing blank.
+std::string_view NameOf(const Keyword& keyword) {
+  std::string_view searched = keyword.searched;
+  return searched.substr(0, searched.size() - 1);
+}
+
+// What one reading of the file knows besides the records it fills.
+struct Reading {
+  int current_group = -1;
+  int line_number = 0;
+  ConfigurationLines* lines = nullptr;
+  bool findings = false;
+  std::string where;
+};
+
+// The first word of a line, blanks and tabs around it.
+std::string_view FirstWordOf(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return line.substr(first, line.find_first_of(" \t", first) - first);
+}
+
+void Warn(const Reading& reading, const std::string& text) {
+  ReportFinding(FindingKind::kWarning, reading.where, reading.line_number, text);
+}
+
+// A keyword followed by a tab or standing at the end of the line, or a line
+// that holds no keyword at all: the line changes nothing, however much it
+// looks like a setting.
+void ReportUnreadLine(const Reading& reading, const Text& line, const Text& upper, bool keyword_found) {
+  bool keyword_reported = false;
   for (const Keyword& keyword : kKeywords) {
+    if (InStr(upper, keyword.searched) > 0) continue;
+    const std::string name(NameOf(keyword));
+    const bool at_end = upper.view().ends_with(name);
+    if (!at_end && upper.view().find(name + '\t') == std::string_view::npos) continue;
+    Warn(reading, (at_end ? name + " am Zeilenende" : "Tabulator nach " + name) +
+                      ": das Schluesselwort gilt nur mit einem Leerzeichen danach, die Angabe wird nicht gelesen");
+    keyword_reported = true;
+  }
+  if (keyword_found || keyword_reported) return;
+  const std::string_view word = FirstWordOf(line.view());
+  if (word.empty()) return;
+  Warn(reading, "kein Schluesselwort in der Zeile (\"" + std::string(word) + "\"): sie wird nicht gelesen");
+}
+
+void ReportValue(const Reading& reading, const Keyword& keyword, const Text& value) {
+  if (value.view().find(';') != std::string_view::npos) {
+    Warn(reading, "\";\" im Wert von " + std::string(NameOf(keyword)) +
+                      ": eine Bemerkung gehoert hier zum Wert, er lautet \"" + std::string(value.view()) + "\"");
+  }
+  if (keyword.group_field != nullptr && reading.current_group < 0) {
+    Warn(reading, std::string(NameOf(keyword)) + " vor dem ersten GROUPSTART: der Wert gilt fuer keine Gruppe");
+  }
+}
+
+void RecordLine(Reading& reading, int keyword_number) {
+  if (reading.lines == nullptr) return;
+  if (keyword_number < kSettingKeywords) {
+    reading.lines->setting[keyword_number] = reading.line_number;
+  } else if (reading.current_group >= 0) {
+    reading.lines->groups[reading.current_group].field[keyword_number - kSettingKeywords] = reading.line_number;
+  }
+}
+
+void ApplyLine(const Text& line, Settings& settings, GroupTable& groups, Reading& reading) {
+  Text upper = UCase(line);
+  bool keyword_found = false;
+  for (int number = 0; number < kKeywordCount; ++number) {
+    const Keyword& keyword = kKeywords[number];
     if (InStr(upper, keyword.searched) == 0) continue;
+    keyword_found = true;
     Text value = Treated(LTrim(RTrim(Mid(line, keyword.value_column, Len(line)))), keyword.treatment);
+    if (reading.findings) ReportValue(reading, keyword, value);
+    RecordLine(reading, number);
     if (keyword.setting != nullptr) {
       settings.*keyword.setting = value;
-    } else if (current_group >= 0) {
-      groups[current_group].*keyword.group_field = value;
+    } else if (reading.current_group >= 0) {
+      groups[reading.current_group].*keyword.group_field = value;
     }
     // A GROUP... keyword before the first GROUPSTART has no row to go to and
-    // is dropped without a word: the screen is the only place a message could
-    // go, and the next screen clears it before anyone could read it.
+    // is dropped: the screen is the only place the DOS and OS/2 builds could
+    // say so, and the next screen clears it before anyone could read it.
   }
-  if (InStr(upper, kGroupStart) > 0) {
-    ++current_group;
-    groups.GrowTo(current_group);
+  const bool group_start = InStr(upper, kGroupStart) > 0;
+  if (reading.findings) {
+    ReportTextFindings(reading.where, reading.line_number, line.view());
+    ReportUnreadLine(reading, line, upper, keyword_found || group_start);
+  }
+  if (group_start) {
+    ++reading.current_group;
+    groups.GrowTo(reading.current_group);
+    if (reading.lines != nullptr) {
+      reading.lines->groups.resize(static_cast<std::size_t>(reading.current_group) + 1);
+      reading.lines->groups.back().start = reading.line_number;
+    }
   }
 }
 
@@ -85,17 +172,25 @@ void ApplyLine(const Text& line, Settings& settings, GroupTable& groups, int& cu
 
 // settings and groups are expected as the run creates them: empty texts and
 // a table of its one empty row.
-void ReadConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups) {
-  OpenInput(JoinPath(config_dir, "KORVELIN.CFG"), kConfigChannel);
-  int current_group = -1;
+void ReadConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups, ConfigurationLines* lines) {
+  const Text name = JoinPath(config_dir, "KORVELIN.CFG");
+  OpenInput(name, kConfigChannel);
+  Reading reading;
+  reading.lines = lines;
+  reading.findings = FindingsWanted();
+  if (reading.findings) reading.where = std::string(name.view());
   do {
     // An empty file, or one that starts with Ctrl-Z, fails here with 62.
     Text line = ReadLine(kConfigChannel);
+    ++reading.line_number;
     if (Equal(Left(line, 1), ";")) continue;
-    ApplyLine(line, settings, groups, current_group);
+    ApplyLine(line, settings, groups, reading);
   } while (!AtEnd(kConfigChannel));
   CloseChannel(kConfigChannel);
   ResolveSettingsNames(config_dir, settings);
 }
+
+std::string_view SettingKeywordName(SettingKeyword keyword) { return NameOf(kKeywords[keyword]); }
+std::string_view GroupKeywordName(GroupKeyword keyword) { return NameOf(kKeywords[kSettingKeywords + keyword]); }
 
 }  // namespace korvelin

@@ -7,6 +7,7 @@
 #include "platform/platform_rules.h"
 #include "support/temp_dir.h"
 #include "textrt/channels.h"
+#include "textrt/diagnostics.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
@@ -164,6 +165,57 @@ TEST_F(ReadConfigurationTest, TheFileIsClosedAfterReading) {
   // Channel 1 is free again: a second read opens it without 55.
   Read("SQUISHCFG B\r\n");
   EXPECT_EQ(settings_.SquishCfg.bytes(), "B");
+}
+
+}  // namespace
+}  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+// The lines the check names: the last line that set a value counts, a group
+// value on a GROUPSTART line belongs to the group before it, and a group
+// value before the first GROUPSTART has no group to be recorded for.
+TEST_F(ReadConfigurationTest, LinesRecordWhereEachValueWasSet) {
+  dir_.WriteFile("KORVELIN.CFG",
+                 "GROUPACS early\r\n"            // 1
+                 "SQUISHCFG C:\\A.CFG\r\n"       // 2
+                 "GROUPSTART\r\n"                // 3
+                 "GROUPLETTER A\r\n"             // 4
+                 "; GROUPLETTER X\r\n"           // 5
+                 "GROUPACS x GROUPSTART\r\n"     // 6
+                 "GROUPLETTER B\r\n"             // 7
+                 "SQUISHCFG C:\\B.CFG\r\n");     // 8
+  ConfigurationLines lines;
+  ReadConfiguration(Text(DosPath(dir_.path())), settings_, groups_, &lines);
+  EXPECT_EQ(lines.setting[kSquishCfgKeyword], 8);
+  EXPECT_EQ(lines.setting[kEchoCtlPathKeyword], 0);
+  ASSERT_EQ(lines.groups.size(), 2u);
+  EXPECT_EQ(lines.groups[0].start, 3);
+  EXPECT_EQ(lines.groups[0].field[kLetterKeyword], 4);
+  EXPECT_EQ(lines.groups[0].field[kAcsKeyword], 6);
+  EXPECT_EQ(lines.groups[1].start, 6);
+  EXPECT_EQ(lines.groups[1].field[kLetterKeyword], 7);
+  EXPECT_EQ(lines.groups[1].field[kAcsKeyword], 0);
+  EXPECT_EQ(Rows(groups_), "A,x GROUPSTART,,,,0 | B,,,,,0");
+}
+
+// The reader looks for findings only where they reach anyone: under the DOS
+// rules a misspelt keyword counts nothing, under the Linux rules it is one
+// warning.
+TEST_F(ReadConfigurationTest, FindingsOnlyWhereTheRulesWantThem) {
+  const std::string cfg = "SQUISHCFG x\r\nGRUOPLETTER A\r\n";
+  for (const PlatformRules* rules : {&DosRules(), &LinuxRules()}) {
+    SetActiveRules(*rules);
+    ResetFindings();
+    Settings settings;
+    GroupTable groups;
+    dir_.WriteFile("KORVELIN.CFG", cfg);
+    ReadConfiguration(Text(dir_.path()), settings, groups);
+    EXPECT_EQ(FindingCount(FindingKind::kWarning), rules == &LinuxRules() ? 1 : 0) << rules->name;
+  }
+  SetActiveRules(DosRules());
+  ResetFindings();
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ struct Settings {
 
 // The keywords whose values name the two configurations the area run reads,
 // so that a failure on one of them says which keyword named it.
-inline constexpr char kSquishCfgKeyword[] = "SQUISHCFG";
-inline constexpr char kSqaFixCfgKeyword[] = "SQAFIXCFG";
+inline constexpr char kSquishCfgKeywordName[] = "SQUISHCFG";
+inline constexpr char kSqaFixCfgKeywordName[] = "SQAFIXCFG";
 
 struct GroupEntry {
   Text Letter;

@@ -1,8 +1,10 @@
-// The check runs the readers a run starts with. A failure of theirs is a
-// finding like any other: the check reports it and still ends with its count.
+// The check alone: the configuration check a run starts with, without the
+// run. A failure is a finding like any other: the check reports it and still
+// ends with its count.
 #include "driver/check_only.h"
 
-#include "config/read_configuration.h"
+#include "areas/area_path_index.h"
+#include "check/configuration_check.h"
 #include "config/settings.h"
 #include "driver/closing_lines.h"
 #include "driver/config_dir.h"
@@ -23,7 +25,8 @@ void ReadTheConfiguration(const ProgramOptions& options) {
   }
   Settings settings;
   GroupTable groups;
-  ReadConfiguration(config_dir, settings, groups);
+  AreaPathIndex index;
+  CheckConfiguration(config_dir, settings, groups, index);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "driver/check_only.h"
 #include "driver/closing_lines.h"
 #include "driver/command_line_texts.h"
+#include "check/configuration_check.h"
 #include "driver/config_dir.h"
 #include "driver/options.h"
 #include "driver/screens.h"
@@ -29,12 +30,25 @@ namespace korvelin {
 
 namespace {
 
+// KORVELIN.CFG and the Squish configuration; where the rules say so, as the
+// check reads them, with the SqaFix configuration read once more before any
+// output is touched, and the first error raised as the run would fail on it
+// (its finding already written).
+void ReadConfigurations(const Text& config_dir, Settings& settings, GroupTable& groups, AreaPathIndex& index) {
+  if (ActiveRules().check_before_run) {
+    const int code = CheckConfiguration(config_dir, settings, groups, index);
+    if (code != 0) RaiseReported(code);
+    return;
+  }
+  ReadConfiguration(config_dir, settings, groups);
+  LoadAreaPathIndex(settings.SquishCfg, index);
+}
+
 RunFigures RunSequence(const Text& config_dir) {
   Settings settings;
   GroupTable groups;
   AreaPathIndex index;
-  ReadConfiguration(config_dir, settings, groups);
-  LoadAreaPathIndex(settings.SquishCfg, index);
+  ReadConfigurations(config_dir, settings, groups, index);
   BeginRunOutputs(settings.EchoCtlPath);
   RunFigures figures;
   figures.without_group = RunAreaAssignment(settings, groups, index);

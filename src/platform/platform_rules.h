@@ -71,6 +71,9 @@ struct PlatformRules {
   // take them (ProgramOptions); otherwise every argument is part of the
   // command tail, --help too.
   bool command_line_options;
+  // A run checks the three configurations first, and an error ends it before
+  // any output file is touched.
+  bool check_before_run;
   // The program name that heads each finding on standard error, or none: the
   // DOS and OS/2 builds write nothing there.
   const char* diagnostics_program;
@@ -160,6 +163,7 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.command_tail_upper_case = true;
   rules.empty_argument_names_no_directory = false;
   rules.command_line_options = false;
+  rules.check_before_run = false;
   rules.diagnostics_program = nullptr;
   rules.lost_console_output_fails = false;
   rules.line_end = "\r\n";

@@ -75,6 +75,14 @@ inline std::size_t FirstByteAtMost(std::string_view bytes, std::size_t from, uns
       [highest](unsigned char byte) { return byte <= highest; });
 }
 
+// The position of the first byte at or after from that is no ASCII (128 or
+// more), or bytes.size() when there is none.
+inline std::size_t FirstNonAscii(std::string_view bytes, std::size_t from) {
+  using namespace byte_scan_detail;
+  return FirstByteWhere(
+      bytes, from, [](std::uint64_t word) { return word & kTopBits; }, [](unsigned char byte) { return byte >= 0x80; });
+}
+
 // A blank, a letter, a digit or a sign of ASCII: 0x20 to 0x7E.
 inline bool IsPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 

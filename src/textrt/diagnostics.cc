@@ -52,7 +52,14 @@ void ReportFinding(FindingKind kind, std::string_view where, int line, std::stri
   Emit(FormatFinding(program, kind, where, line, text));
 }
 
+void ReportFinding(FindingKind kind, std::string_view where, int line, std::string_view text, int code) {
+  ReportFinding(kind, where, line, std::string(text) + " (" + std::to_string(code) + ")");
+}
+
+bool FindingsWanted() { return ActiveRules().diagnostics_program != nullptr; }
+
 void ReportFailure(const RunError& failure) {
+  if (failure.reported()) return;
   std::string where;
   if (failure.names_file()) {
     const FailedFile& file = failure.file();

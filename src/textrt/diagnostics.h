@@ -24,6 +24,12 @@ enum class FindingKind { kError = 0, kWarning = 1 };
 // WHERE is a host path, or a keyword and the path it named. Counted always;
 // written only where the active rules name a program for diagnostics.
 void ReportFinding(FindingKind kind, std::string_view where, int line, std::string_view text);
+// The same with an error code after the text: "TEXT (53)".
+void ReportFinding(FindingKind kind, std::string_view where, int line, std::string_view text, int code);
+
+// Whether findings reach anyone: the readers skip looking for them where the
+// sink is silent, so the DOS and OS/2 builds do no work of it.
+bool FindingsWanted();
 
 // The line ReportFinding writes, without its line end (tests, and callers that
 // must say the same thing twice).
@@ -33,7 +39,8 @@ std::string FormatFinding(std::string_view program, FindingKind kind, std::strin
 // Reports a failure of the run as an error finding: WHERE is the keyword that
 // named the file and the file's name ("SQAFIXCFG /fido/sqafix.cfg"), or the
 // file alone, or nothing; LINE is the line a read failed in; the text is the
-// code's meaning and the code ("Datei nicht gefunden (53)").
+// code's meaning and the code ("Datei nicht gefunden (53)"). A failure whose
+// finding was reported where it was found (RaiseReported) is not repeated.
 void ReportFailure(const RunError& failure);
 
 // The host path by which a diagnostic names the file name ("/fido/CTL/A.CTL"

@@ -8,6 +8,12 @@ namespace korvelin {
 
 void Raise(int code) { throw RunError(code); }
 
+void RaiseReported(int code) {
+  RunError error(code);
+  error.MarkReported();
+  throw error;
+}
+
 void RaiseOnFile(int code, FailedFile file) { throw RunError(code, std::move(file)); }
 
 namespace {

@@ -46,6 +46,9 @@ class RunError {
   int code() const { return code_; }
   bool names_file() const { return names_file_; }
   const FailedFile& file() const { return file_; }
+  // Whether the finding that says what failed has been reported already.
+  bool reported() const { return reported_; }
+  void MarkReported() { reported_ = true; }
   // Names the file for a failure raised without one (a name refused while it
   // was completed); a file already named stays.
   void NameFileUnlessNamed(FailedFile file) {
@@ -57,11 +60,14 @@ class RunError {
  private:
   int code_;
   bool names_file_ = false;
+  bool reported_ = false;
   FailedFile file_;
 };
 
 // Raises RunError(code).
 [[noreturn]] void Raise(int code);
+// Raises RunError(code) for a failure whose finding its finder has reported.
+[[noreturn]] void RaiseReported(int code);
 // Raises RunError(code) for an operation on file.
 [[noreturn]] void RaiseOnFile(int code, FailedFile file);
 

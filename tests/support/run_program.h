@@ -26,7 +26,7 @@ struct ProgramRun {
 // process runs as uid/gid 65534, so that permission refusals are real under
 // root, from a copy of exe in a scratch directory of its own that this user
 // can reach wherever exe lies; a process that is not root skips the running
-// test instead. A start that fails says why on standard error.
+// test instead. A start that fails says why in its diagnostics.
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                       bool as_user_nobody = false);
 

@@ -26,6 +26,7 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.command_tail_upper_case = false;
   rules.empty_argument_names_no_directory = true;
   rules.command_line_options = true;
+  rules.check_before_run = true;
   rules.diagnostics_program = "korvelix";
   rules.lost_console_output_fails = true;
   rules.line_end = "\n";

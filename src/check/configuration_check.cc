@@ -1,0 +1,93 @@
+// The check's order: KORVELIN.CFG first, since it names the other files;
+// then what its values say of the outputs and the groups; then the Squish
+// and the SqaFix configuration, each read as the run reads it.
+#include "check/configuration_check.h"
+
+#include <functional>
+#include <new>
+#include <string>
+
+#include "check/check_steps.h"
+#include "check/read_failure_text.h"
+#include "textrt/channels.h"
+#include "textrt/diagnostics.h"
+#include "textrt/paths.h"
+#include "textrt/process.h"
+#include "textrt/run_error.h"
+
+namespace korvelin {
+
+namespace {
+
+// Every configuration is read on channel 1.
+constexpr int kReaderChannel = 1;
+
+// Runs a reader; its failure becomes an error of where, its channel closed
+// again so that the next reader finds it free. True when it read to the end.
+// The findings' own texts come from the host's memory: when it runs out
+// while a reader forms one, that is the reader running out of memory (14).
+// After 14 the check ends, as the memory the index holds stays taken.
+bool ReadReported(CheckContext& check, std::string_view where, const std::function<void()>& read) {
+  int code = 0;
+  try {
+    read();
+    return true;
+  } catch (const RunError& failure) {
+    code = failure.code();
+  } catch (const std::bad_alloc&) {
+    code = kOutOfStringSpace;
+  }
+  CloseChannel(kReaderChannel);
+  ReportCheckError(check, where, 0, ReadFailureText(code), code);
+  if (code == kOutOfStringSpace) check.out_of_memory = true;
+  return false;
+}
+
+// Whether the keyword names a file the check may read: one that is given,
+// and none the run writes.
+bool ConfiguredFile(CheckContext& check, SettingKeyword keyword, const Text& value) {
+  if (Len(value) == 0) {
+    ReportCheckError(check, check.config_file, check.lines.setting[keyword],
+                     std::string(SettingKeywordName(keyword)) + " fehlt oder ist leer: keine Datei zu lesen",
+                     kBadFileNameOrNumber);
+    return false;
+  }
+  return !ReportNamedOutput(check, keyword);
+}
+
+std::string KeywordAndPath(SettingKeyword keyword, const Text& value) {
+  return std::string(SettingKeywordName(keyword)) + " " + std::string(value.view());
+}
+
+}  // namespace
+
+void ReportCheckError(CheckContext& check, std::string_view where, int line, std::string_view text, int code) {
+  if (check.first_error == 0) check.first_error = code;
+  ReportFinding(FindingKind::kError, where, line, text, code);
+}
+
+void ReportCheckWarning(std::string_view where, int line, const std::string& text) {
+  ReportFinding(FindingKind::kWarning, where, line, text);
+}
+
+std::string Quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
+
+int CheckConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups, AreaPathIndex& index) {
+  CheckContext check{settings, groups, index, std::string(JoinPath(config_dir, "KORVELIN.CFG").view())};
+  if (!ReadReported(check, check.config_file, [&] { ReadConfiguration(config_dir, settings, groups, &check.lines); })) {
+    return check.first_error;
+  }
+  CheckOutputSettings(check);
+  CheckGroups(check);
+  if (ConfiguredFile(check, kSquishCfgKeyword, settings.SquishCfg)) {
+    ReadReported(check, KeywordAndPath(kSquishCfgKeyword, settings.SquishCfg),
+                 [&] { LoadAreaPathIndex(settings.SquishCfg, index); });
+  }
+  if (check.out_of_memory) return check.first_error;
+  if (ConfiguredFile(check, kSqaFixCfgKeyword, settings.SqaFixCfg)) {
+    ReadReported(check, KeywordAndPath(kSqaFixCfgKeyword, settings.SqaFixCfg), [&] { CheckSqaFixAreas(check); });
+  }
+  return check.first_error;
+}
+
+}  // namespace korvelin

@@ -1,0 +1,65 @@
+#include "textrt/text_findings.h"
+
+#include <cstddef>
+#include <string>
+
+#include "textrt/byte_scan.h"
+#include "textrt/diagnostics.h"
+
+namespace korvelin {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+// Overlong forms, surrogates and code points above U+10FFFF are refused as
+// the standard says.
+std::size_t ValidUtf8Prefix(std::string_view bytes) {
+  std::size_t at = 0;
+  while ((at = FirstNonAscii(bytes, at)) < bytes.size()) {
+    const unsigned char lead = static_cast<unsigned char>(bytes[at]);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return at;
+    }
+    if (at + length > bytes.size()) return at;
+    const unsigned char second = static_cast<unsigned char>(bytes[at + 1]);
+    if (second < low || second > high) return at;
+    for (std::size_t i = 2; i < length; ++i) {
+      if (!IsContinuation(static_cast<unsigned char>(bytes[at + i]))) return at;
+    }
+    at += length;
+  }
+  return at;
+}
+
+void ReportTextFindings(std::string_view where, int line_number, std::string_view line) {
+  std::size_t start = 0;
+  if (line_number == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    ReportFinding(FindingKind::kWarning, where, line_number,
+                  "Byte-Order-Mark (EF BB BF) am Dateianfang: die drei Bytes gehoeren zur ersten Zeile");
+    start = kByteOrderMark.size();
+  }
+  const std::size_t valid = start + ValidUtf8Prefix(line.substr(start));
+  if (valid == line.size()) return;
+  ReportFinding(
+      FindingKind::kWarning, where, line_number,
+      "kein gueltiges UTF-8 ab Spalte " + std::to_string(valid + 1) + ": die Bytes werden unveraendert uebernommen");
+}
+
+}  // namespace korvelin

@@ -1,0 +1,59 @@
+#include "textrt/text_findings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/platform_rules.h"
+#include "textrt/diagnostics.h"
+
+namespace korvelin {
+namespace {
+
+// Where the valid UTF-8 of a line ends: at the first byte of code page 437
+// or Latin-1, a sequence cut short, an overlong form, a surrogate, or a code
+// point past U+10FFFF.
+TEST(TextFindings, ValidUtf8EndsAtTheFirstByteThatIsNone) {
+  struct Case {
+    std::string bytes;
+    std::size_t valid;
+  } cases[] = {
+      {"plain ASCII", 11},
+      {"M\xC3\xBCnchen", 8},          // ü as UTF-8
+      {"M\x81nchen", 1},              // ü in code page 437
+      {"M\xFCnchen", 1},              // ü in Latin-1
+      {"\xE2\x82\xAC", 3},            // €
+      {"x\xE2\x82", 1},               // € cut short
+      {"\xC0\xAF", 0},                // an overlong "/"
+      {"\xED\xA0\x80", 0},            // a surrogate
+      {"\xF0\x9F\x98\x80!", 5},       // an emoji
+      {"\xF4\x90\x80\x80", 0},        // past U+10FFFF
+      {"\xE0\x80\x80", 0},            // overlong three bytes
+  };
+  for (const Case& c : cases) EXPECT_EQ(ValidUtf8Prefix(c.bytes), c.valid) << c.bytes;
+}
+
+// A byte-order mark counts on line 1 only; the column of a bad byte is
+// counted on the line as read, the mark included.
+TEST(TextFindings, AByteOrderMarkOnTheFirstLineAndBadBytesAreWarnings) {
+  SetActiveRules(DosRules());  // silent: only the counts are looked at
+  struct Case {
+    int line;
+    std::string bytes;
+    int warnings;
+  } cases[] = {
+      {1, "\xEF\xBB\xBFSQUISHCFG x", 1},
+      {2, "\xEF\xBB\xBFSQUISHCFG x", 0},  // past line 1 it is the character U+FEFF
+      {1, "\xEF\xBB\xBF" "M\xFCnchen", 2},
+      {3, "ordinary", 0},
+  };
+  for (const Case& c : cases) {
+    ResetFindings();
+    ReportTextFindings("f", c.line, c.bytes);
+    EXPECT_EQ(FindingCount(FindingKind::kWarning), c.warnings) << c.line << " " << c.bytes;
+  }
+  ResetFindings();
+}
+
+}  // namespace
+}  // namespace korvelin

@@ -1,0 +1,535 @@
+// The Linux build's configuration check end to end: a working mailbox
+// changed in one place, each change giving its finding on standard error
+// (file and line), the check's exit status, and for an error a run that
+// ends before it touches a file: an earlier run's files stay byte for byte
+// and no new file appears anywhere in the mailbox.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/files_test_env.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "support/worked_example.h"
+
+namespace korvelin::testing {
+namespace {
+
+const char* const kLinuxExe = KORVELIN_LINUX_EXE;
+
+// A working mailbox without a finding; @BOX@ stands for its directory.
+const char kCleanConfig[] =
+    "; mailbox\n"                                        // 1
+    "ECHOCTLPATH @BOX@/ctl/\n"                           // 2
+    "SQUISHCFG @BOX@/squish.cfg\n"                       // 3
+    "SQAFIXCFG @BOX@/sqafix.cfg\n"                       // 4
+    "USEINCLUDE ja\n"                                    // 5
+    "USEMSGAREA tag\n"                                   // 6
+    "GROUPSTART\n"                                       // 7
+    "GROUPLETTER A\n"                                    // 8
+    "GROUPACS Normal\n"                                  // 9
+    "GROUPSTYLE Squish Echo\n"                           // 10
+    "GROUPORIGIN 2:2476/100 Die Box\n"                   // 11
+    "GROUPMSGDIVISION german Normal . Deutsche Echos\n"  // 12
+    "GROUPSTART\n"                                       // 13
+    "GROUPLETTER B\n"                                    // 14
+    "GROUPACS Normal\n"                                  // 15
+    "GROUPSTYLE Squish Echo\n"                           // 16
+    "GROUPORIGIN 2:2476/100 Die Box\n"                   // 17
+    "GROUPMSGDIVISION intl Normal . World echos\n";      // 18
+const char kCleanSquish[] =
+    "; areas\n"
+    "EchoArea GER.TALK /msg/gertalk -$\n"
+    "EchoArea INT.NEWS /msg/intnews\n";
+const char kCleanSqaFix[] =
+    "EchoArea GER.TALK A \"Deutsch\"\n"
+    "EchoArea INT.NEWS B \"World news\"\n";
+
+enum class File { kConfig, kSquish, kSqaFix };
+
+// One change: the first occurrence of from in the file becomes to (from
+// empty: to is appended).
+struct Edit {
+  File file;
+  std::string from;
+  std::string to;
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string Edited(std::string text, const std::vector<Edit>& edits, File file) {
+  for (const Edit& edit : edits) {
+    if (edit.file != file) continue;
+    if (edit.from.empty()) {
+      text += edit.to;
+      continue;
+    }
+    const std::size_t at = text.find(edit.from);
+    EXPECT_NE(at, std::string::npos) << edit.from;
+    if (at != std::string::npos) text.replace(at, edit.from.size(), edit.to);
+  }
+  return text;
+}
+
+// The mailbox in box with the edits made, @BOX@ filled in.
+void WriteMailbox(const TempDir& box, const std::vector<Edit>& edits) {
+  auto write = [&](const char* name, const char* clean, File file) {
+    box.WriteFile(name, Replaced(Edited(clean, edits, file), "@BOX@", box.path()));
+  };
+  write("KORVELIN.CFG", kCleanConfig, File::kConfig);
+  write("squish.cfg", kCleanSquish, File::kSquish);
+  write("sqafix.cfg", kCleanSqaFix, File::kSqaFix);
+}
+
+// Every file and directory below root, by its path below it, with its bytes.
+std::map<std::string, std::string> Tree(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string relative = std::filesystem::relative(entry.path(), root).string();
+    if (entry.is_directory()) {
+      tree[relative + "/"] = "";
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    tree[relative] = bytes.str();
+  }
+  return tree;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Whether one line of diagnostics begins with expected.
+bool HasLine(const std::string& diagnostics, const std::string& expected) {
+  for (const std::string& line : Lines(diagnostics)) {
+    if (line.compare(0, expected.size(), expected) == 0) return true;
+  }
+  return false;
+}
+
+// One change and what it gives. The finding is the beginning of its line:
+// "@CFG@:7: Fehler: ..." with @CFG@, @SQUISH@, @SQAFIX@ and @BOX@ for the
+// host paths, the program's name in front. code: the first error's, which
+// the run ends with; 0 for warnings only.
+struct CheckCase {
+  const char* what;
+  std::vector<Edit> edits;
+  std::string finding;
+  int code;
+  // Whether the earlier run is left out, so that the error meets an empty
+  // output directory.
+  bool first_run = false;
+  // Directories the changed configuration names, made beside ctl.
+  std::vector<std::string> dirs = {};
+};
+
+std::string Expand(const std::string& text, const TempDir& box) {
+  return Replaced(
+      Replaced(Replaced(Replaced(text, "@CFG@", box.Sub("KORVELIN.CFG")), "@SQUISH@", box.Sub("squish.cfg")),
+               "@SQAFIX@", box.Sub("sqafix.cfg")),
+      "@BOX@", box.path());
+}
+
+void RunCase(const CheckCase& c) {
+  TempDir box;
+  box.MakeDir("ctl");
+  for (const std::string& dir : c.dirs) box.MakeDir(dir);
+  if (!c.first_run) {
+    WriteMailbox(box, {});
+    ProgramRun earlier = RunProgram(kLinuxExe, {box.path()}, box.path());
+    ASSERT_EQ(earlier.exit_status, 0) << c.what << ": the earlier run";
+    ASSERT_EQ(earlier.diagnostics, "") << c.what << ": the earlier run";
+  }
+  WriteMailbox(box, c.edits);
+  const std::map<std::string, std::string> before = Tree(box.path());
+  const std::string finding = "korvelix: " + Expand(c.finding, box);
+
+  const int check_status = c.code != 0 ? 1 : 3;
+  ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path());
+  EXPECT_EQ(check.exit_status, check_status) << c.what << "\n" << check.diagnostics;
+  EXPECT_TRUE(HasLine(check.diagnostics, finding)) << c.what << ": no line\n  " << finding << "\nin\n"
+                                                   << check.diagnostics;
+  EXPECT_EQ(check.output, "") << c.what << ": --check shows no screen";
+  const std::vector<std::string> lines = Lines(check.diagnostics);
+  ASSERT_FALSE(lines.empty()) << c.what;
+  EXPECT_EQ(lines.back().compare(0, 10, "korvelix: "), 0) << c.what;
+  EXPECT_NE(lines.back().find(c.code != 0 ? " Fehler, " : "0 Fehler, "), std::string::npos)
+      << c.what << ": " << lines.back();
+  EXPECT_EQ(Tree(box.path()), before) << c.what << ": the check wrote";
+
+  ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path());
+  EXPECT_TRUE(HasLine(run.diagnostics, finding)) << c.what << ": the run's own check\n" << run.diagnostics;
+  if (c.code == 0) {
+    EXPECT_EQ(run.exit_status, 0) << c.what << ": warnings and the run goes on";
+    return;
+  }
+  const std::string code = std::to_string(c.code);
+  if (c.code == 53 || c.code == 76) {
+    EXPECT_EQ(run.exit_status, 2) << c.what << ": the usage screen";
+  } else {
+    EXPECT_EQ(run.exit_status, 1) << c.what << ": the fatal message";
+    const std::string fatal = "unerwarteter Programmfehler\n " + code + " \n";
+    EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), fatal.size())), fatal) << c.what;
+  }
+  EXPECT_EQ(Tree(box.path()), before) << c.what << ": the failed run touched a file";
+}
+
+TEST(ConfigurationCheck, ACleanMailboxHasNoFindingAndRunsAsBefore) {
+  TempDir box;
+  box.MakeDir("ctl");
+  WriteMailbox(box, {});
+  ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path());
+  EXPECT_EQ(check.exit_status, 0);
+  EXPECT_EQ(check.diagnostics, "korvelix: 0 Fehler, 0 Warnungen\n");
+  EXPECT_EQ(check.output, "");
+  EXPECT_FALSE(box.Exists("ctl/ECHOAREA.CTL"));
+  ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path());
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.diagnostics, "");
+  EXPECT_EQ(box.ReadFile("ctl/ECHOAREA.CTL"),
+            "Include " + box.Sub("ctl/A.CTL") + "\nInclude " + box.Sub("ctl/B.CTL") + "\n");
+}
+
+TEST(ConfigurationCheck, NoArgumentChecksTheCurrentDirectory) {
+  TempDir box;
+  box.MakeDir("ctl");
+  WriteMailbox(box, {{File::kSqaFix, "INT.NEWS B", "INT.NEWS Q"}});
+  ProgramRun check = RunProgram(kLinuxExe, {"--check"}, box.path());
+  EXPECT_EQ(check.exit_status, 3);
+  EXPECT_EQ(check.diagnostics, "korvelix: " + box.path() +
+                                   "/KORVELIN.CFG:14: Warnung: kein Bereich der SqaFix-Konfiguration hat die Gruppe "
+                                   "\"B\"\nkorvelix: 0 Fehler, 1 Warnung\n");
+}
+
+// The mistakes the Linux build took without a word, measured one at a time
+// on a working configuration; each now has its finding.
+TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
+  const CheckCase cases[] = {
+      {"ECHOCTLPATH misspelt",
+       {{File::kConfig, "ECHOCTLPATH", "ECHOCTLPAHT"}},
+       "@CFG@:2: Warnung: kein Schluesselwort in der Zeile (\"ECHOCTLPAHT\"): sie wird nicht gelesen",
+       52},
+      {"ECHOCTLPATH misspelt: its error",
+       {{File::kConfig, "ECHOCTLPATH", "ECHOCTLPAHT"}},
+       "@CFG@: Fehler: ECHOCTLPATH fehlt oder ist leer: die Dateien gingen in das Wurzelverzeichnis (52)",
+       52},
+      {"GROUPLETTER misspelt",
+       {{File::kConfig, "GROUPLETTER A", "GRUOPLETTER A"}},
+       "@CFG@:7: Fehler: Gruppe ohne GROUPLETTER: ihre Datei hiesse \".CTL\" (64)",
+       64},
+      {"GROUPLETTER and a tab",
+       {{File::kConfig, "GROUPLETTER A", "GROUPLETTER\tA"}},
+       "@CFG@:8: Warnung: Tabulator nach GROUPLETTER: das Schluesselwort gilt nur mit einem Leerzeichen danach",
+       64},
+      {"GROUPLETTER and a remark",
+       {{File::kConfig, "GROUPLETTER A", "GROUPLETTER A  ; deutsch"}},
+       "@CFG@:8: Warnung: \";\" im Wert von GROUPLETTER: eine Bemerkung gehoert hier zum Wert, er lautet \"A  ; "
+       "deutsch\"",
+       0},
+      {"a lower-case letter",
+       {{File::kConfig, "GROUPLETTER A", "GROUPLETTER a"}},
+       "@CFG@:8: Warnung: GROUPLETTER \"a\" mit Kleinbuchstaben: Buchstaben werden genau verglichen",
+       0},
+      {"USEINCLUDE and a remark",
+       {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE ja   ; Include-Zeilen"}},
+       "@CFG@:5: Warnung: USEINCLUDE \"JA   ; INCLUDE-ZEILEN\" ist keins der Woerter YES, JA, NO, NEIN: es gilt der "
+       "Mischmodus",
+       0},
+      {"USEMSGAREA misspelt",
+       {{File::kConfig, "USEMSGAREA tag", "USEMSGAERA tag"}},
+       "@CFG@:6: Warnung: kein Schluesselwort in der Zeile (\"USEMSGAERA\"): sie wird nicht gelesen",
+       0},
+      {"one letter in two groups",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER A"}},
+       "@CFG@:14: Fehler: GROUPLETTER \"A\" steht schon in Zeile 8: zwei Gruppen schrieben eine Datei A.CTL (55)",
+       55},
+      {"an area Squish lacks",
+       {{File::kSquish, "EchoArea INT.NEWS /msg/intnews\n", ""}},
+       "@SQAFIX@:2: Warnung: Bereich INT.NEWS fehlt in der Squish-Konfiguration: PATH bleibt leer",
+       0},
+      {"the SqaFix file missing",
+       {{File::kConfig, "sqafix.cfg", "nosuch.cfg"}},
+       "SQAFIXCFG @BOX@/nosuch.cfg: Fehler: Datei nicht gefunden (53)",
+       53},
+      {"a tab after SQUISHCFG",
+       {{File::kConfig, "SQUISHCFG ", "SQUISHCFG\t"}},
+       "@CFG@: Fehler: SQUISHCFG fehlt oder ist leer: keine Datei zu lesen (52)",
+       52},
+      {"an empty Squish file",
+       {{File::kSquish, "; areas\nEchoArea GER.TALK /msg/gertalk -$\nEchoArea INT.NEWS /msg/intnews\n", ""}},
+       "SQUISHCFG @SQUISH@: Fehler: Datei ist leer (62)",
+       62},
+  };
+  for (const CheckCase& c : cases) RunCase(c);
+}
+
+// Every other error: the run ends on it before any file is touched, with the
+// code of its kind.
+TEST(ConfigurationCheck, EachErrorEndsTheRunBeforeAnyFileIsTouched) {
+  const CheckCase cases[] = {
+      {"ECHOCTLPATH empty",
+       {{File::kConfig, "ECHOCTLPATH @BOX@/ctl/", "ECHOCTLPATH "}},
+       "@CFG@:2: Fehler: ECHOCTLPATH fehlt oder ist leer",
+       52},
+      {"ECHOCTLPATH a directory there is not",
+       {{File::kConfig, "@BOX@/ctl/", "@BOX@/nodir/"}},
+       "ECHOCTLPATH @BOX@/nodir: Fehler: Pfad nicht gefunden (76)",
+       76},
+      {"SQAFIXCFG missing",
+       {{File::kConfig, "SQAFIXCFG @BOX@/sqafix.cfg\n", ""}},
+       "@CFG@: Fehler: SQAFIXCFG fehlt oder ist leer: keine Datei zu lesen (52)",
+       52},
+      {"SQUISHCFG in a directory there is not",
+       {{File::kConfig, "@BOX@/squish.cfg", "@BOX@/nodir/squish.cfg"}},
+       "SQUISHCFG @BOX@/nodir/squish.cfg: Fehler: Pfad nicht gefunden (76)",
+       76},
+      {"no group at all",
+       {{File::kConfig, "GROUPSTART\n", ""}, {File::kConfig, "GROUPSTART\n", ""}},
+       "@CFG@: Fehler: keine Gruppe (GROUPSTART fehlt): die Gruppendatei hiesse \".CTL\" (64)",
+       64},
+      {"GROUPLETTER empty",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER "}},
+       "@CFG@:14: Fehler: GROUPLETTER \"\" ist kein einfacher Name in ECHOCTLPATH (64)",
+       64},
+      {"GROUPLETTER a dot",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER ."}},
+       "@CFG@:14: Fehler: GROUPLETTER \".\" ist kein einfacher Name in ECHOCTLPATH (64)",
+       64},
+      {"GROUPLETTER two dots",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER .."}},
+       "@CFG@:14: Fehler: GROUPLETTER \"..\" ist kein einfacher Name in ECHOCTLPATH (64)",
+       64},
+      {"GROUPLETTER a path up",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER ../B"}},
+       "@CFG@:14: Fehler: GROUPLETTER \"../B\" ist kein einfacher Name in ECHOCTLPATH (64)",
+       64},
+      {"GROUPLETTER a backslash",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER x\\B"}},
+       "@CFG@:14: Fehler: GROUPLETTER \"x\\B\" ist kein einfacher Name in ECHOCTLPATH (64)",
+       64},
+      {"two letters that differ in case only",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER a"}},
+       "@CFG@:14: Fehler: GROUPLETTER \"a\" steht schon in Zeile 8: zwei Gruppen schrieben eine Datei A.CTL (55)",
+       55},
+      {"GROUPLETTER ECHOAREA",
+       {{File::kConfig, "GROUPLETTER B", "GROUPLETTER echoarea"}},
+       "@CFG@:14: Fehler: GROUPLETTER \"echoarea\": die Gruppendatei waere ECHOAREA.CTL, die der Lauf selbst "
+       "schreibt (55)",
+       55},
+      {"SQAFIXCFG naming a group file",
+       {{File::kConfig, "@BOX@/sqafix.cfg", "@BOX@/ctl/A.CTL"}},
+       "@CFG@:4: Fehler: SQAFIXCFG nennt A.CTL, eine Datei, die der Lauf selbst schreibt (55)",
+       55},
+      {"SQAFIXCFG naming NOGROUP.LOG left from an earlier run",
+       {{File::kConfig, "@BOX@/sqafix.cfg", "@BOX@/ctl/NOGROUP.LOG"}},
+       "@CFG@:4: Fehler: SQAFIXCFG nennt NoGroup.LOG, eine Datei, die der Lauf selbst schreibt (55)",
+       55},
+      {"SQAFIXCFG naming NOGROUP.LOG on a first run",
+       {{File::kConfig, "@BOX@/sqafix.cfg", "@BOX@/ctl/nogroup.log"}},
+       "@CFG@:4: Fehler: SQAFIXCFG nennt NoGroup.LOG, eine Datei, die der Lauf selbst schreibt (55)",
+       55,
+       true},
+      {"SQUISHCFG naming ECHOAREA.CTL",
+       {{File::kConfig, "@BOX@/squish.cfg", "@BOX@/ctl/ECHOAREA.CTL"}},
+       "@CFG@:3: Fehler: SQUISHCFG nennt ECHOAREA.CTL, eine Datei, die der Lauf selbst schreibt (55)",
+       55},
+  };
+  for (const CheckCase& c : cases) RunCase(c);
+}
+
+// Every other warning: printed with its file and line, and the run goes on.
+TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
+  const std::string long_origin = "GROUPORIGIN " + std::string(110, 'O');
+  const std::string long_dir(230, 'd');
+  const CheckCase cases[] = {
+      {"a keyword and a tab that no error follows",
+       {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE\tja"}},
+       "@CFG@:5: Warnung: Tabulator nach USEINCLUDE: das Schluesselwort gilt nur mit einem Leerzeichen danach, die "
+       "Angabe wird nicht gelesen",
+       0},
+      {"a keyword at the end of its line",
+       {{File::kConfig, "USEMSGAREA tag", "USEMSGAREA"}},
+       "@CFG@:6: Warnung: USEMSGAREA am Zeilenende: das Schluesselwort gilt nur mit einem Leerzeichen danach",
+       0},
+      {"a remark behind a path",
+       {{File::kConfig, "GROUPSTYLE Squish Echo\n", "GROUPSTYLE Squish Echo ; style\n"}},
+       "@CFG@:10: Warnung: \";\" im Wert von GROUPSTYLE: eine Bemerkung gehoert hier zum Wert, er lautet \"Squish "
+       "Echo ; style\"",
+       0},
+      {"a group value before the first GROUPSTART",
+       {{File::kConfig, "USEMSGAREA tag\n", "USEMSGAREA tag\nGROUPACS x\n"}},
+       "@CFG@:7: Warnung: GROUPACS vor dem ersten GROUPSTART: der Wert gilt fuer keine Gruppe",
+       0},
+      {"USEMSGAREA a word it does not take",
+       {{File::kConfig, "USEMSGAREA tag", "USEMSGAREA tags"}},
+       "@CFG@:6: Warnung: USEMSGAREA \"TAGS\" ist keins der Woerter TAG, NUMBER: es gilt die Bereichsnummer als Name",
+       0},
+      {"USEINCLUDE a word it does not take",
+       {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE oui"}},
+       "@CFG@:5: Warnung: USEINCLUDE \"OUI\" ist keins der Woerter YES, JA, NO, NEIN: es gilt der Mischmodus",
+       0},
+      {"a letter no area uses",
+       {{File::kSqaFix, "INT.NEWS B", "INT.NEWS A"}},
+       "@CFG@:14: Warnung: kein Bereich der SqaFix-Konfiguration hat die Gruppe \"B\"",
+       0},
+      {"a tag twice in Squish",
+       {{File::kSquish, "", "EchoArea GER.TALK /msg/other\n"}},
+       "@SQUISH@:4: Warnung: Bereich GER.TALK steht schon weiter oben: es gilt der Pfad dieser Zeile, \"/msg/other\"",
+       0},
+      {"a tag twice in SqaFix",
+       {{File::kSqaFix, "", "EchoArea GER.TALK B \"Again\"\n"}},
+       "@SQAFIX@:3: Warnung: derselbe Bereich steht schon in Zeile 1",
+       0},
+      {"a description without its quotes",
+       {{File::kSqaFix, "\"World news\"", "World news"}},
+       "@SQAFIX@:2: Warnung: Beschreibung von INT.NEWS ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"",
+       0},
+      {"a description quoted on one side",
+       {{File::kSqaFix, "\"World news\"", "-p \"World news"}},
+       "@SQAFIX@:2: Warnung: Beschreibung von INT.NEWS ohne ihre zwei Anfuehrungszeichen: DESC wird \"-p \"\"",
+       0},
+      {"two tags that give one area name",
+       {{File::kSquish, "", "EchoArea GER_TALK /msg/g2\n"}, {File::kSqaFix, "", "EchoArea GER_TALK A \"Zwei\"\n"}},
+       "@SQAFIX@:3: Warnung: der Tag gibt denselben Bereichsnamen wie der in Zeile 1: der Bereichscompiler macht "
+       "einen Bereich daraus",
+       0},
+      {"a byte-order mark",
+       {{File::kConfig, "; mailbox", "\xEF\xBB\xBF; mailbox"}},
+       "@CFG@:1: Warnung: Byte-Order-Mark (EF BB BF) am Dateianfang",
+       0},
+      {"bytes that are no UTF-8",
+       {{File::kSqaFix, "\"Deutsch\"", "\"M\xFCnchen\""}},
+       "@SQAFIX@:1: Warnung: kein gueltiges UTF-8 ab Spalte 23: die Bytes werden unveraendert uebernommen",
+       0},
+      {"a block line longer than the compiler reads",
+       {{File::kConfig, "GROUPORIGIN 2:2476/100 Die Box", long_origin}},
+       "@CFG@:11: Warnung: ORIGIN-Zeile des Bereichs ist 123 Bytes lang: der Bereichscompiler liest nur 119",
+       0},
+      {"a long path",
+       {{File::kSquish, "/msg/intnews", "/msg/" + std::string(102, 'p')}},
+       "@SQUISH@:3: Warnung: PATH-Zeile des Bereichs ist 120 Bytes lang",
+       0},
+      {"a percent sign in a description",
+       {{File::kSqaFix, "\"World news\"", "\"100% news\""}},
+       "@SQAFIX@:2: Warnung: \"%\" im Wert von DESC: der Bereichscompiler nimmt ab dort eine Bemerkung an",
+       0},
+      {"a semicolon in a path",
+       {{File::kSquish, "/msg/intnews", "/msg/int;news"}},
+       "@SQUISH@:3: Warnung: \";\" im Wert von PATH: der Bereichscompiler nimmt ab dort eine Bemerkung an",
+       0},
+      {"a percent sign in a group's origin",
+       {{File::kConfig, "2:2476/100 Die Box\nGROUPMSGDIVISION german", "2:2476/100 100% Box\nGROUPMSGDIVISION german"}},
+       "@CFG@:11: Warnung: \"%\" im Wert von ORIGIN",
+       0},
+      {"a blank in the Include lines' directory",
+       {{File::kConfig, "@BOX@/ctl/", "@BOX@/c tl/"}},
+       "@CFG@:2: Warnung: Leerzeichen oder Tabulator in ECHOCTLPATH: der Bereichscompiler liest von jeder "
+       "Include-Zeile nur das erste Wort",
+       0,
+       false,
+       {"c tl"}},
+      {"an Include line longer than the compiler reads",
+       {{File::kConfig, "@BOX@/ctl/", "@BOX@/" + long_dir + "/"}},
+       "@CFG@:8: Warnung: die Include-Zeile der Gruppe \"A\" ist",
+       0,
+       false,
+       {long_dir}},
+      {"an empty division text",
+       {{File::kConfig, "GROUPMSGDIVISION intl Normal . World echos", "GROUPMSGDIVISION "}},
+       "@CFG@:13: Warnung: Gruppe \"B\" ohne GROUPMSGDIVISION: der Bereichscompiler nimmt die Anweisung halb gefuellt "
+       "an",
+       0},
+      {"no ACS",
+       {{File::kConfig,
+         "GROUPACS Normal\nGROUPSTYLE Squish Echo\nGROUPORIGIN 2:2476/100 Die Box\nGROUPMSGDIVISION intl",
+         "GROUPSTYLE Squish Echo\nGROUPORIGIN 2:2476/100 Die Box\nGROUPMSGDIVISION intl"}},
+       "@CFG@:13: Warnung: Gruppe \"B\" ohne GROUPACS",
+       0},
+  };
+  for (const CheckCase& c : cases) RunCase(c);
+}
+
+// A configuration the user may not read: the check names it by keyword and
+// path with the code its open gives, as uid 65534 (root reads every file).
+TEST(ConfigurationCheck, AFileThatMayNotBeReadIsNamedWithItsCode) {
+  TempDir box;
+  box.MakeDir("ctl");
+  WriteMailbox(box, {});
+  std::filesystem::permissions(box.Sub("sqafix.cfg"), std::filesystem::perms::none);
+  OpenUpForEveryone(box.path(), true);
+  OpenUpForEveryone(box.Sub("ctl"), true);
+  ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path(), true);
+  EXPECT_EQ(check.exit_status, 1);
+  EXPECT_EQ(check.diagnostics, "korvelix: SQAFIXCFG " + box.Sub("sqafix.cfg") +
+                                   ": Fehler: Zugriff verweigert (75)\nkorvelix: 1 Fehler, 0 Warnungen\n");
+  ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path(), true);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_FALSE(box.Exists("ctl/A.CTL")) << "the failed run created a group file";
+}
+
+std::string ReadSourceFile(const std::string& relative) {
+  std::ifstream in(std::string(KORVELIN_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The bundled example as scripts/copy-example-mailbox --linux makes it (LF
+// line ends, @MAILBOX@ its host path), and the worked example of the tests:
+// the warnings each is meant to show, and none else.
+TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
+  TempDir bundled;
+  bundled.MakeDir("CTL");
+  bundled.WriteFile("KORVELIN.CFG", Replaced(WithLfLineEnds(ReadSourceFile("examples/mailbox/KORVELIN.CFG")),
+                                             "@MAILBOX@", bundled.path()));
+  for (const char* name : {"SQUISH.CFG", "SQAFIX.CFG"}) {
+    bundled.WriteFile(name, WithLfLineEnds(ReadSourceFile(std::string("examples/mailbox/") + name)));
+  }
+  ProgramRun run = RunProgram(kLinuxExe, {"--check", bundled.path()}, bundled.path());
+  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_EQ(run.diagnostics, "korvelix: " + bundled.path() +
+                                 "\\SQAFIX.CFG:27: Warnung: Bereich GER.LITERATUR fehlt in der Squish-Konfiguration: "
+                                 "PATH bleibt leer\n"
+                                 "korvelix: 0 Fehler, 1 Warnung\n");
+
+  TempDir worked;
+  worked.MakeDir("CTL");
+  worked.WriteFile("KORVELIN.CFG",
+                   "SQUISHCFG SQUISH.CFG\nSQAFIXCFG SQAFIX.CFG\nECHOCTLPATH CTL\nUSEINCLUDE ja\n"
+                   "USEMSGAREA tag\n" +
+                       WithLfLineEnds(kWorkedExampleGroups));
+  worked.WriteFile("SQUISH.CFG", WithLfLineEnds(kWorkedExampleSquish));
+  worked.WriteFile("SQAFIX.CFG", WithLfLineEnds(kWorkedExampleSqaFix));
+  run = RunProgram(kLinuxExe, {"--check", worked.path()}, worked.path());
+  EXPECT_EQ(run.exit_status, 3);
+  const std::string cfg = "korvelix: " + worked.Sub("KORVELIN.CFG") + ":12: Warnung: Gruppe \"B\" ohne ";
+  const std::string area = "korvelix: SQAFIX.CFG:";
+  EXPECT_EQ(run.diagnostics,
+            cfg + "GROUPACS: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + cfg +
+                "GROUPSTYLE: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + cfg +
+                "GROUPORIGIN: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + area +
+                "7: Warnung: Beschreibung von ODD.DESC ohne ihre zwei Anfuehrungszeichen: DESC wird \"-p \"\"\n" +
+                area + "8: Warnung: Beschreibung von NO.DESC ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"\n" +
+                area + "8: Warnung: Bereich NO.DESC fehlt in der Squish-Konfiguration: PATH bleibt leer\n" + area +
+                "9: Warnung: Beschreibung von HALF.QUOTE ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"\"\n" +
+                "korvelix: 0 Fehler, 7 Warnungen\n");
+}
+
+}  // namespace
+}  // namespace korvelin::testing
