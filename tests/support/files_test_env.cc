@@ -124,7 +124,9 @@ ScratchDisk::ScratchDisk(const std::string& tmpfs_options) {
   if (tmpfs_ != nullptr) {
     path_ = tmpfs_->path();
   } else {
-    dir_ = std::make_unique<TempDir>();
+    const char* shared_memory = "/dev/shm";
+    dir_ = access(shared_memory, W_OK | X_OK) == 0 ? std::make_unique<TempDir>(shared_memory)
+                                                   : std::make_unique<TempDir>();
     path_ = dir_->path();
   }
 }

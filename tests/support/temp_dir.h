@@ -8,6 +8,8 @@ namespace korvelin::testing {
 class TempDir {
  public:
   TempDir();
+  // A fresh directory below parent rather than below the temporary directory.
+  explicit TempDir(const std::string& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
