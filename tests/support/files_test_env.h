@@ -61,8 +61,8 @@ class SmallTmpfs {
 // A scratch directory for a test that creates and deletes many files: a
 // small tmpfs where the process may mount one (root), so the files never
 // reach a disk; otherwise a plain temporary directory, in /dev/shm where
-// that shared tmpfs is open to the user (eight times quicker than a
-// journalling disk for the whole-run sweep). Never skips the test.
+// that shared tmpfs is open to the user (the whole-run sweep takes half the
+// time it takes on a journalling disk). Never skips the test.
 class ScratchDisk {
  public:
   // tmpfs_options: as for SmallTmpfs, used only where a tmpfs is mounted.
