@@ -4,6 +4,8 @@
 // still open are written out and closed by EndProgram.
 #include "driver/program.h"
 
+#include <new>
+
 #include "areas/area_path_index.h"
 #include "areas/area_run.h"
 #include "config/read_configuration.h"
@@ -48,11 +50,27 @@ void RunSequence(const Text& config_dir) {
   EndProgram(ProgramEnd::kCompleted);
 }
 
+// Runs a step that ends the process, and gives the code it failed with
+// instead: a RunError's, or 14 where the host's allocator ran out under a
+// block the run time's allocator does not serve (a small fixed-size one such
+// as a host path). This is the one place that catches std::bad_alloc.
+template <typename Step>
+int FailureOf(Step&& step) {
+  try {
+    step();
+  } catch (const RunError& failure) {
+    return failure.code();
+  } catch (const std::bad_alloc&) {
+    return kOutOfStringSpace;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void RunProgram() {
   Text config_dir;
-  try {
+  const int trapped = FailureOf([&] {
     const Text command_tail = CommandTail();
     const CommandOption option = ChooseCommandOption(command_tail);
     if (option == CommandOption::kVersion) {
@@ -66,15 +84,10 @@ void RunProgram() {
     }
     config_dir = FormConfigDir(command_tail, DirectoryOfEmptyTail);
     DispatchAndEnd(config_dir, 0);
-  } catch (const RunError& trapped) {
-    // The trap is entered once; a failure while it shows its screen cannot
-    // come back to it and is reported as untrapped.
-    try {
-      DispatchAndEnd(config_dir, trapped.code());
-    } catch (const RunError& untrapped) {
-      ReportUntrappedFailure(untrapped.code());
-    }
-  }
+  });
+  // The trap is entered once; a failure while it shows its screen cannot
+  // come back to it and is reported as untrapped.
+  ReportUntrappedFailure(FailureOf([&] { DispatchAndEnd(config_dir, trapped); }));
 }
 
 }  // namespace korvelin

@@ -13,6 +13,7 @@
 #include "textrt/console_device.h"
 #include "textrt/console_flush.h"
 #include "textrt/redirected_console.h"
+#include "textrt/run_time_memory.h"
 #include "textrt/screen_console.h"
 #include "textrt/screen_text.h"
 
@@ -82,7 +83,7 @@ void WriteLine(ConsoleTarget, const char* fixed) { WriteItemLine(ActiveConsoleDe
 
 void WriteJoinedLine(ConsoleTarget, const Text& head, const Text& tail) {
   ConsoleDevice& device = ActiveConsoleDevice();
-  std::string item(head.view());
+  TextBytes item(head.view());
   item += tail.view();
   WriteItemLine(device, item);
 }

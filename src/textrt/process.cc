@@ -58,10 +58,11 @@ Text CurrentDir() {
 void EndProgram(ProgramEnd end) {
   try {
     CloseAllChannels();
+    // The last screen too may want memory the host no longer has.
+    FlushConsole();
   } catch (const RunError& failure) {
     ReportUntrappedFailure(failure.code());
   }
-  FlushConsole();
   HostExit(ActiveRules().exit_status[static_cast<int>(end)]);
 }
 

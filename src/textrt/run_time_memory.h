@@ -106,7 +106,12 @@ struct RunTimeAllocator {
   }
 };
 
+// A string whose storage is the run time's: the bytes of a text, the
+// screen's cells, the console's buffers.
+template <typename C>
+using RunTimeString = std::basic_string<C, std::char_traits<C>, RunTimeAllocator<C>>;
+
 // The bytes of a text as the run time stores them.
-using TextBytes = std::basic_string<char, std::char_traits<char>, RunTimeAllocator<char>>;
+using TextBytes = RunTimeString<char>;
 
 }  // namespace korvelin

@@ -25,7 +25,7 @@ constexpr unsigned char kCursorDown = 0x1F;
 
 bool IsBlank(char32_t cell) { return cell == U' ' || cell == 0; }
 
-void AppendPosition(std::string& out, int row, int column) {
+void AppendPosition(TextBytes& out, int row, int column) {
   out += "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
 }
 
@@ -145,8 +145,13 @@ void ScreenModel::Clear() {
   column_ = 1;
 }
 
-std::string ScreenRenderer::Render(const ScreenModel& model) {
-  std::string out;
+std::string ScreenRenderer::Render(const ScreenModel& model) { return std::string(RenderView(model)); }
+
+std::string ScreenRenderer::Finish(const ScreenModel& model) { return std::string(FinishView(model)); }
+
+std::string_view ScreenRenderer::RenderView(const ScreenModel& model) {
+  TextBytes& out = out_;
+  out.clear();
   const int width = model.width();
   if (!started_) {
     // What the terminal showed before the program is unknown: the window's
@@ -179,8 +184,9 @@ std::string ScreenRenderer::Render(const ScreenModel& model) {
   return out;
 }
 
-std::string ScreenRenderer::Finish(const ScreenModel& model) {
-  std::string out = Render(model);
+std::string_view ScreenRenderer::FinishView(const ScreenModel& model) {
+  RenderView(model);
+  TextBytes& out = out_;
   int last_written = 0;
   for (int row = 1; row <= model.window_rows(); ++row) {
     std::u32string_view cells = model.RowCells(row);
@@ -191,14 +197,16 @@ std::string ScreenRenderer::Finish(const ScreenModel& model) {
   return out;
 }
 
-void ScreenRenderer::AppendGlyph(std::string& out, ScreenText text, char32_t cell) const {
+void ScreenRenderer::AppendGlyph(TextBytes& out, ScreenText text, char32_t cell) const {
   if (text == ScreenText::kUtf8) {
     // The model holds no controls; a terminal without UTF-8 gets ASCII only,
     // and the second cell of a wide character's "?" as a blank.
     if (cell == ScreenModel::kWideTail) {
       if (!utf8_) out += ' ';
     } else if (utf8_ || cell < 0x80) {
-      AppendUtf8(out, cell);
+      std::string glyph;  // four bytes at most: held in the string itself
+      AppendUtf8(glyph, cell);
+      out += glyph;
     } else {
       out += '?';
     }

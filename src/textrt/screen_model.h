@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/platform_rules.h"
+#include "textrt/run_time_memory.h"
 
 namespace korvelin {
 
@@ -56,7 +57,9 @@ class ScreenModel {
   int width_;
   int height_;
   ScreenText text_;
-  std::u32string cells_;  // window_rows() rows of width_ cells
+  // window_rows() rows of width_ cells; the terminal decides their number,
+  // so they are the run time's memory (14 when the host has none).
+  RunTimeString<char32_t> cells_;
   int row_ = 1;
   int column_ = 1;
   int beeps_ = 0;
@@ -78,13 +81,18 @@ class ScreenRenderer {
   // Render, then the terminal cursor to column 1 below the last written line,
   // where the shell's prompt then comes.
   std::string Finish(const ScreenModel& model);
+  // Render and Finish into the renderer's own buffer, the run time's memory
+  // like the cells (14 when the host has none); valid until the next call.
+  std::string_view RenderView(const ScreenModel& model);
+  std::string_view FinishView(const ScreenModel& model);
 
  private:
-  void AppendGlyph(std::string& out, ScreenText text, char32_t cell) const;
+  void AppendGlyph(TextBytes& out, ScreenText text, char32_t cell) const;
 
   bool utf8_;
   bool started_ = false;
-  std::u32string shown_;  // the window's cells as the terminal shows them
+  RunTimeString<char32_t> shown_;  // the window's cells as the terminal shows them
+  TextBytes out_;                  // the bytes of the last render
 };
 
 }  // namespace korvelin

@@ -37,8 +37,12 @@ std::string UntrappedFailureReport(int code) {
 }
 
 void ReportUntrappedFailure(int code) {
-  // What the console holds is shown first: the process ends without unwinding.
-  FlushConsole();
+  // What the console holds is shown first: the process ends without
+  // unwinding. A screen the host has no memory left to draw is not shown.
+  try {
+    FlushConsole();
+  } catch (const RunError&) {
+  }
   WriteStandardOutput(UntrappedFailureReport(code));
   // Every channel is closed; a second failure has nowhere left to go.
   try {
