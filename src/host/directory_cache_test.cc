@@ -2,9 +2,7 @@
 // the directory is looked up on the disk, by the same matching rules.
 #include "host/directory_cache.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -14,16 +12,8 @@
 namespace korvelin {
 namespace {
 
+using ::korvelin::testing::MakeEmptyFiles;
 using ::korvelin::testing::TempDir;
-
-// Empty files named prefix0, prefix1, ... in dir.
-void MakeEmptyFiles(const TempDir& dir, const std::string& prefix, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    int fd = open(dir.Sub(prefix + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    close(fd);
-  }
-}
 
 // The entry each component finds in dir, as a fresh scan would find it.
 void ExpectTheMatchingRules(DirectoryCache& cache, const TempDir& dir, const std::string& how) {
@@ -57,10 +47,10 @@ void WriteNamedEntries(const TempDir& dir) {
 TEST(DirectoryCache, ASmallDirectoryIsListedALargeOneLookedUpOnTheDisk) {
   TempDir small;
   WriteNamedEntries(small);
-  MakeEmptyFiles(small, "f", DirectoryCache::kMaxListedEntries - 9);
+  ASSERT_TRUE(MakeEmptyFiles(small.path(), "f", DirectoryCache::kMaxListedEntries - 9));
   TempDir large;
   WriteNamedEntries(large);
-  MakeEmptyFiles(large, "f", DirectoryCache::kMaxListedEntries - 8);
+  ASSERT_TRUE(MakeEmptyFiles(large.path(), "f", DirectoryCache::kMaxListedEntries - 8));
 
   DirectoryCache cache;
   ExpectTheMatchingRules(cache, small, "at the bound");
