@@ -279,7 +279,6 @@ TEST(BadInput, AThousandByAThousandScreenUnderAnAddressSpaceLimitEndsWith14OrIsD
 // memory than it did before there was a cache. Under the address space that
 // sufficed then, it writes what it writes without the files.
 TEST(BadInput, ACtlDirectoryOfFourHundredThousandFilesUnderAnAddressSpaceLimit) {
-  if (kAddressSanitizer) GTEST_SKIP() << "needs a real address-space limit, which AddressSanitizer's shadow memory rules out";
   // On a tmpfs: a disk file system takes many seconds to make the files.
   SmallTmpfs ctl("size=16m,nr_inodes=420k");
   ASSERT_TRUE(ctl.mounted()) << ctl.error();
@@ -311,7 +310,9 @@ TEST(BadInput, ACtlDirectoryOfFourHundredThousandFilesUnderAnAddressSpaceLimit) 
   std::size_t i = 0;
   for (const BuildEnds& b : AllBuilds()) {
     RunOptions limited;
-    limited.address_space_kib = 20000;
+    // AddressSanitizer's shadow memory rules a real limit out: there the run
+    // still shows the lookups on the disk.
+    limited.address_space_kib = kAddressSanitizer ? 0 : 20000;
     ProgramRun run = RunProgram(b.build.exe, {DosPath(box.path())}, box.path(), limited);
     EXPECT_EQ(run.exit_status, plain[i].exit_status) << b.build.name;
     EXPECT_EQ(run.output, plain[i].output) << b.build.name;
