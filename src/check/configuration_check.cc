@@ -4,7 +4,6 @@
 #include "check/configuration_check.h"
 
 #include <functional>
-#include <new>
 #include <string>
 
 #include "check/check_steps.h"
@@ -24,9 +23,9 @@ constexpr int kReaderChannel = 1;
 
 // Runs a reader; its failure becomes an error of where, its channel closed
 // again so that the next reader finds it free. True when it read to the end.
-// The findings' own texts come from the host's memory: when it runs out
-// while a reader forms one, that is the reader running out of memory (14).
-// After 14 the check ends, as the memory the index holds stays taken.
+// After 14 the check ends, as the memory the index holds stays taken; the
+// host's allocator running out under a finding's own text is not caught
+// here but, like every such end, by the trap (14).
 bool ReadReported(CheckContext& check, std::string_view where, const std::function<void()>& read) {
   int code = 0;
   try {
@@ -34,8 +33,6 @@ bool ReadReported(CheckContext& check, std::string_view where, const std::functi
     return true;
   } catch (const RunError& failure) {
     code = failure.code();
-  } catch (const std::bad_alloc&) {
-    code = kOutOfStringSpace;
   }
   CloseChannel(kReaderChannel);
   ReportCheckError(check, where, 0, ReadFailureText(code), code);

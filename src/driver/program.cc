@@ -6,16 +6,19 @@
 // process removes them: run_outputs.h.)
 #include "driver/program.h"
 
+#include <new>
+#include <optional>
+
 #include "areas/area_path_index.h"
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "banner/banner.h"
 #include "config/read_configuration.h"
 #include "config/settings.h"
+#include "check/configuration_check.h"
 #include "driver/check_only.h"
 #include "driver/closing_lines.h"
 #include "driver/command_line_texts.h"
-#include "check/configuration_check.h"
 #include "driver/config_dir.h"
 #include "driver/options.h"
 #include "driver/screens.h"
@@ -87,6 +90,22 @@ RunFigures RunSequence(const Text& config_dir) {
   EndProgram(ProgramEnd::kCompleted);
 }
 
+// Runs a step that ends the process, and gives the failure it raised
+// instead: a RunError, or 14 where the host's allocator ran out under a
+// block the run time's allocator does not serve (a small fixed-size one such
+// as a host path). This is the one place that catches std::bad_alloc.
+template <typename Step>
+std::optional<RunError> FailureOf(Step&& step) {
+  try {
+    step();
+  } catch (const RunError& failure) {
+    return failure;
+  } catch (const std::bad_alloc&) {
+    return RunError(kOutOfStringSpace);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void RunProgram() {
@@ -101,28 +120,34 @@ void RunProgram() {
     case ProgramAction::kBadCommandLine:
       ReportFinding(FindingKind::kError, "", 0, options.complaint);
       EndProgram(ProgramEnd::kBadCommandLine);
-    case ProgramAction::kCheck:
-      RunCheckOnly(options);
+    case ProgramAction::kCheck: {
+      // The check reports its own failures; only the host's memory running
+      // out can come back from it.
+      const std::optional<RunError> failure = FailureOf([&] { RunCheckOnly(options); });
+      if (failure) ReportFailure(*failure);
+      EndProgram(ProgramEnd::kCheckFoundErrors);
+    }
     case ProgramAction::kRun:
       break;
   }
   if (options.quiet) SilenceConsole();
   Text config_dir;
-  try {
+  const std::optional<RunError> trapped = FailureOf([&] {
     ClearScreen();
     config_dir = ConfigDirOf(options.directory_words);
     DispatchAndEnd(config_dir, 0, options);
-  } catch (const RunError& trapped) {
+  });
+  if (trapped) {
     // The trap is entered once; a failure while it shows its screen cannot
     // come back to it and is reported as untrapped. What failed, and on which
     // file, goes to standard error in the builds that write diagnostics.
-    ReportFailure(trapped);
-    try {
-      DispatchAndEnd(config_dir, trapped.code(), options);
-    } catch (const RunError& untrapped) {
-      ReportUntrappedFailure(untrapped);
-    }
+    ReportFailure(*trapped);
+    const std::optional<RunError> untrapped =
+        FailureOf([&] { DispatchAndEnd(config_dir, trapped->code(), options); });
+    if (untrapped) ReportUntrappedFailure(*untrapped);
   }
+  // The dispatch ends the process at every end; this is not reached.
+  EndProgram(ProgramEnd::kCompleted);
 }
 
 }  // namespace korvelin

@@ -1,5 +1,5 @@
 // POSIX side of the directory cache: listings read with readdir, names probed
-// with lstat where a directory may be searched but not listed.
+// with lstat where a directory is not listed.
 #include "host/directory_cache.h"
 
 #include <dirent.h>
@@ -7,19 +7,55 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 
 namespace korvelin {
 
 namespace {
 
-// The key under which names equal ignoring the case of a-z meet.
-std::string Folded(const std::string& name) {
-  std::string folded = name;
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// The order of a listing: by name with A-Z folded to a-z, then byte by byte,
+// so that names equal ignoring case stand together, in byte order.
+int CompareFolded(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const unsigned char x = static_cast<unsigned char>(Folded(a[i]));
+    const unsigned char y = static_cast<unsigned char>(Folded(b[i]));
+    if (x != y) return x < y ? -1 : 1;
   }
-  return folded;
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
+
+bool ListedBefore(std::string_view a, std::string_view b) {
+  const int folded = CompareFolded(a, b);
+  return folded != 0 ? folded < 0 : a < b;
+}
+
+bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
+
+// The best of the entries equal to one form ignoring case: the one equal
+// byte for byte, else the first in byte order.
+struct Candidate {
+  char bytes[NAME_MAX + 1];  // a directory entry's name is at most NAME_MAX bytes
+  std::size_t length = 0;
+  bool found = false;
+  bool exact = false;
+  bool regular_file = false;
+
+  std::string_view name() const { return std::string_view(bytes, length); }
+  void Offer(std::string_view wanted, std::string_view name_seen, bool regular) {
+    if (exact || name_seen.size() > NAME_MAX || CompareFolded(wanted, name_seen) != 0) return;
+    const bool is_exact = name_seen == wanted;
+    if (found && !is_exact && !(name_seen < name())) return;
+    std::memcpy(bytes, name_seen.data(), name_seen.size());
+    length = name_seen.size();
+    found = true;
+    exact = is_exact;
+    regular_file = regular;
+  }
+};
 
 }  // namespace
 
@@ -39,58 +75,59 @@ std::string JoinHostPath(const std::string& directory, const std::string& entry)
 }
 
 DirectoryLookup DirectoryCache::Find(const std::string& directory, const HostNameComponent& component) {
-  auto held = listings_.find(directory);
-  Listing* listing = held != listings_.end() ? &held->second : nullptr;
-  bool fresh = listing == nullptr;
+  Listing* listing = Held(directory);
+  const bool fresh = listing == nullptr;
   if (fresh) {
-    if (int error = Load(directory, listing)) return {std::nullopt, error};
+    int error = 0;
+    listing = Load(directory, error);
+    if (error != 0) return {std::nullopt, error};
   }
-  Choice choice = Choose(*listing, component);
-  if (choice.certain) return {std::move(choice.entry), 0, true, choice.regular_file};
-  // Not held for certain: the directory itself is asked once more.
-  if (!fresh) {
-    if (int error = Load(directory, listing)) return {std::nullopt, error};
-    choice = Choose(*listing, component);
-  }
-  if (!listing->complete) {
-    // Searchable but not listable: only the exact spellings can be found.
-    for (const std::string* form : {&component.given, &component.completed}) {
-      struct stat info;
-      if (lstat(JoinHostPath(directory, *form).c_str(), &info) == 0) Insert(*listing, *form, S_ISREG(info.st_mode));
-      if (component.given == component.completed) break;
+  if (listing != nullptr && listing->listed) {
+    Choice choice = Choose(*listing, component);
+    if (choice.certain) return {std::move(choice.entry), 0, true, choice.regular_file};
+    if (fresh) return {std::move(choice.entry), 0, false, choice.regular_file};
+    // Not held for certain: the directory itself is asked once more.
+    int error = 0;
+    listing = Load(directory, error);
+    if (error != 0) return {std::nullopt, error};
+    if (listing != nullptr && listing->listed) {
+      choice = Choose(*listing, component);
+      return {std::move(choice.entry), 0, false, choice.regular_file};
     }
-    choice = Choose(*listing, component);
   }
-  return {std::move(choice.entry), 0, false, choice.regular_file};
+  return LookUpOnDisk(directory, component);
 }
 
 void DirectoryCache::Added(const std::string& directory, const std::string& entry) {
   walk_.held = false;
-  auto held = listings_.find(directory);
-  if (held != listings_.end()) Insert(held->second, entry, true);
+  Listing* listing = Held(directory);
+  // A listing that cannot take the entry is dropped, to be read again when needed.
+  if (listing != nullptr && listing->listed && !Insert(*listing, entry, true)) Free(*listing);
 }
 
 void DirectoryCache::Removed(const std::string& directory, const std::string& entry) {
   walk_.held = false;
-  auto held = listings_.find(directory);
-  if (held == listings_.end()) return;
-  auto key = held->second.by_folded.find(Folded(entry));
-  if (key == held->second.by_folded.end()) return;
-  std::vector<Entry>& names = key->second;
-  names.erase(std::remove_if(names.begin(), names.end(), [&](const Entry& held_entry) { return held_entry.name == entry; }),
-              names.end());
-  if (names.empty()) held->second.by_folded.erase(key);
+  Listing* listing = Held(directory);
+  if (listing == nullptr || !listing->listed) return;
+  const std::size_t at = LowerBound(*listing, entry);
+  if (at < listing->entries.size() && NameOf(*listing, listing->entries[at]) == entry) listing->entries.Erase(at);
 }
 
 void DirectoryCache::ForgetPath(const std::string& directory) {
   walk_.held = false;
-  std::string path = directory;
+  std::string_view path = directory;
   for (;;) {
-    listings_.erase(path);
+    if (Listing* listing = Held(path)) Free(*listing);
     std::size_t slash = path.rfind('/');
-    if (path == "/" || slash == std::string::npos) return;
-    path.resize(slash == 0 ? 1 : slash);
+    if (path == "/" || slash == std::string_view::npos) return;
+    path = path.substr(0, slash == 0 ? 1 : slash);
   }
+}
+
+bool DirectoryCache::Holds(const std::string& directory) const {
+  return std::any_of(std::begin(slots_), std::end(slots_), [&](const Listing& listing) {
+    return listing.listed && std::string_view(listing.path.data(), listing.path.size()) == directory;
+  });
 }
 
 const std::string* DirectoryCache::WalkedDirectory(const std::vector<HostNameComponent>& components,
@@ -106,53 +143,127 @@ const std::string* DirectoryCache::WalkedDirectory(const std::vector<HostNameCom
 
 void DirectoryCache::RememberWalk(const std::vector<HostNameComponent>& components, std::size_t count,
                                   const std::string& directory) {
+  walk_.held = false;
   walk_.components.assign(components.begin(), components.begin() + static_cast<std::ptrdiff_t>(count));
   walk_.directory = directory;
   walk_.held = true;
 }
 
-int DirectoryCache::Load(const std::string& directory, Listing*& listing) {
-  walk_.held = false;
-  listings_.erase(directory);
-  listing = nullptr;
-  Listing fresh;
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) {
-    int error = errno;
-    if (error != EACCES) return error;
-    fresh.complete = false;
-  } else {
-    while (const dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") Insert(fresh, name, entry->d_type == DT_REG);
+DirectoryCache::Listing* DirectoryCache::Held(std::string_view directory) {
+  for (Listing& listing : slots_) {
+    if (!listing.path.empty() && std::string_view(listing.path.data(), listing.path.size()) == directory) {
+      listing.last_use = ++uses_;
+      return &listing;
     }
-    closedir(dir);
   }
-  listing = &listings_.emplace(directory, std::move(fresh)).first->second;
-  return 0;
+  return nullptr;
 }
 
-bool DirectoryCache::ByName(const Entry& entry, const std::string& name) { return entry.name < name; }
-
-void DirectoryCache::Insert(Listing& listing, const std::string& entry, bool regular_file) {
-  std::vector<Entry>& names = listing.by_folded[Folded(entry)];
-  auto at = std::lower_bound(names.begin(), names.end(), entry, ByName);
-  if (at == names.end() || at->name != entry) {
-    names.insert(at, Entry{entry, regular_file});
-  } else {
-    at->regular_file = regular_file;
+DirectoryCache::Listing* DirectoryCache::Load(const std::string& directory, int& error) {
+  walk_.held = false;
+  error = 0;
+  Listing* slot = Held(directory);
+  if (slot == nullptr) {
+    slot = std::min_element(std::begin(slots_), std::end(slots_),
+                            [](const Listing& a, const Listing& b) { return a.last_use < b.last_use; });
   }
+  Free(*slot);
+  // Without room even for the path, the directory is looked up on the disk.
+  if (!slot->path.Append(directory.data(), directory.size())) return nullptr;
+  slot->last_use = ++uses_;
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) {
+    // Searchable but not listable: looked up on the disk, by exact spelling.
+    if (errno == EACCES) return slot;
+    error = errno;
+    Free(*slot);
+    return nullptr;
+  }
+  const bool kept = ReadEntries(dir, *slot);
+  closedir(dir);
+  if (!kept) {
+    // Too large to keep, or the memory refused: looked up on the disk.
+    slot->names.Clear();
+    slot->entries.Clear();
+    return slot;
+  }
+  slot->listed = true;
+  std::sort(slot->entries.data(), slot->entries.data() + slot->entries.size(),
+            [slot](const Entry& a, const Entry& b) { return ListedBefore(NameOf(*slot, a), NameOf(*slot, b)); });
+  return slot;
+}
+
+bool DirectoryCache::ReadEntries(void* dir, Listing& listing) {
+  while (const dirent* entry = readdir(static_cast<DIR*>(dir))) {
+    if (IsDotEntry(entry->d_name)) continue;
+    const std::size_t length = std::strlen(entry->d_name);
+    if (listing.entries.size() == kMaxListedEntries || listing.names.size() + length > kMaxListedNameBytes) return false;
+    const Entry listed{static_cast<std::uint32_t>(listing.names.size()), static_cast<std::uint16_t>(length),
+                       entry->d_type == DT_REG};
+    if (!listing.names.Append(entry->d_name, length) || !listing.entries.Append(&listed, 1)) return false;
+  }
+  return true;
+}
+
+void DirectoryCache::Free(Listing& listing) {
+  listing.path.Clear();
+  listing.names.Clear();
+  listing.entries.Clear();
+  listing.last_use = 0;
+  listing.listed = false;
+}
+
+std::string_view DirectoryCache::NameOf(const Listing& listing, const Entry& entry) {
+  return std::string_view(listing.names.data() + entry.offset, entry.length);
+}
+
+std::size_t DirectoryCache::LowerBound(const Listing& listing, std::string_view name) {
+  const Entry* begin = listing.entries.data();
+  const Entry* end = begin + listing.entries.size();
+  return static_cast<std::size_t>(std::lower_bound(begin, end, name, [&](const Entry& entry, std::string_view wanted) {
+                                    return ListedBefore(NameOf(listing, entry), wanted);
+                                  }) -
+                                  begin);
+}
+
+bool DirectoryCache::Insert(Listing& listing, std::string_view entry, bool regular_file) {
+  const std::size_t at = LowerBound(listing, entry);
+  if (at < listing.entries.size() && NameOf(listing, listing.entries[at]) == entry) {
+    listing.entries[at].regular_file = regular_file;
+    return true;
+  }
+  if (listing.entries.size() == kMaxListedEntries || listing.names.size() + entry.size() > kMaxListedNameBytes) {
+    return false;
+  }
+  const Entry added{static_cast<std::uint32_t>(listing.names.size()), static_cast<std::uint16_t>(entry.size()),
+                    regular_file};
+  return listing.names.Append(entry.data(), entry.size()) && listing.entries.Insert(at, added);
 }
 
 DirectoryCache::Choice DirectoryCache::Match(const Listing& listing, const std::string& wanted) {
-  auto key = listing.by_folded.find(Folded(wanted));
-  if (key == listing.by_folded.end()) return {};
-  const std::vector<Entry>& names = key->second;
-  auto exact = std::lower_bound(names.begin(), names.end(), wanted, ByName);
-  if (exact != names.end() && exact->name == wanted) return {wanted, true, exact->regular_file};
+  // The entries equal to wanted ignoring case stand together, the first in byte order first.
+  const Entry* begin = listing.entries.data();
+  const Entry* end = begin + listing.entries.size();
+  const std::size_t first = static_cast<std::size_t>(
+      std::lower_bound(begin, end, wanted,
+                       [&](const Entry& entry, const std::string& name) {
+                         return CompareFolded(NameOf(listing, entry), name) < 0;
+                       }) -
+      begin);
+  std::size_t count = 0;
+  const Entry* exact = nullptr;
+  for (std::size_t i = first; i < listing.entries.size(); ++i) {
+    const Entry& entry = listing.entries[i];
+    if (CompareFolded(NameOf(listing, entry), wanted) != 0) break;
+    if (NameOf(listing, entry) == wanted) exact = &entry;
+    ++count;
+  }
+  if (exact != nullptr) return {wanted, true, exact->regular_file};
+  if (count == 0) return {};
   // Among entries that differ only in case the winner depends on exactly
-  // which exist, so only a sole match of a full listing is taken as it stands.
-  return {names.front().name, names.size() == 1 && listing.complete, names.front().regular_file};
+  // which exist, so only a sole match is taken as it stands.
+  const Entry& front = listing.entries[first];
+  return {std::string(NameOf(listing, front)), count == 1, front.regular_file};
 }
 
 DirectoryCache::Choice DirectoryCache::Choose(const Listing& listing, const HostNameComponent& component) {
@@ -163,6 +274,36 @@ DirectoryCache::Choice DirectoryCache::Choose(const Listing& listing, const Host
   Choice short_form = Match(listing, component.completed);
   short_form.certain = false;
   return short_form;
+}
+
+DirectoryLookup DirectoryCache::LookUpOnDisk(const std::string& directory, const HostNameComponent& component) {
+  struct stat info;
+  // An entry equal byte for byte to the form given wins without a scan.
+  if (lstat(JoinHostPath(directory, component.given).c_str(), &info) == 0) {
+    return {component.given, 0, false, S_ISREG(info.st_mode)};
+  }
+  const bool shortened = component.given != component.completed;
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) {
+    if (errno != EACCES) return {std::nullopt, errno};
+    // Searchable but not listable: only the exact spellings can be found.
+    if (shortened && lstat(JoinHostPath(directory, component.completed).c_str(), &info) == 0) {
+      return {component.completed, 0, false, S_ISREG(info.st_mode)};
+    }
+    return {};
+  }
+  Candidate given;
+  Candidate completed;
+  while (const dirent* entry = readdir(dir)) {
+    if (IsDotEntry(entry->d_name)) continue;
+    const std::string_view name = entry->d_name;
+    given.Offer(component.given, name, entry->d_type == DT_REG);
+    if (shortened) completed.Offer(component.completed, name, entry->d_type == DT_REG);
+  }
+  closedir(dir);
+  const Candidate& chosen = given.found || !shortened ? given : completed;
+  if (!chosen.found) return {};
+  return {std::string(chosen.name()), 0, false, chosen.regular_file};
 }
 
 }  // namespace korvelin

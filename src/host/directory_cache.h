@@ -12,15 +12,32 @@
 //     are still found. The one change this does not see is another process
 //     adding a case variant beside a sole match already held.
 //   - An entry the listing holds but the host no longer has shows when the
-//     host refuses it; the caller then drops the path with ForgetPath and
-//     resolves the name again.
+//     host refuses it, or when a directory the listing led to can no longer
+//     be read; the caller then drops the path with ForgetPath and resolves
+//     the name again.
+//   - A listing is kept only while it is small: at most kMaxListedEntries
+//     entries and kMaxListedNameBytes bytes of names, and at most
+//     kHeldListings listings at once (the least recently used is dropped).
+//     The directories a mailbox run walks (the root and the directories
+//     above the mailbox, the configuration directory, CTL with one file a
+//     group) hold tens to hundreds of entries; a larger one is a shared
+//     directory or a message base, and is looked up on the disk name by name
+//     instead (the exact spellings first, else one pass over its entries
+//     that keeps nothing). So the cache's memory never passes about 1.3 MiB,
+//     whatever the size of the directories on the path.
+//   - Its memory is counted host memory (host_memory.h), asked without
+//     exceptions: where the host (or a test's limit) refuses it, the
+//     directory is looked up on the disk as a large one is.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
+#include "host/host_array.h"
 #include "host/host_file_system.h"
 
 namespace korvelin {
@@ -40,6 +57,10 @@ struct DirectoryLookup {
 
 class DirectoryCache {
  public:
+  static constexpr std::size_t kMaxListedEntries = 1024;
+  static constexpr std::size_t kMaxListedNameBytes = 32 * 1024;
+  static constexpr std::size_t kHeldListings = 32;
+
   // The entry of directory that component names, by the matching rules above.
   DirectoryLookup Find(const std::string& directory, const HostNameComponent& component);
   // The program created entry, a regular file, in directory.
@@ -49,6 +70,8 @@ class DirectoryCache {
   // Drops the listings of directory and of every directory above it: the host
   // refused a name below it that they held, and they are read again when needed.
   void ForgetPath(const std::string& directory);
+  // Whether a listing of directory is held (tests).
+  bool Holds(const std::string& directory) const;
 
   // The host directory that the first count components lead to, as a walk
   // over them remembered with RememberWalk found it; nullptr when no such
@@ -60,16 +83,20 @@ class DirectoryCache {
   void RememberWalk(const std::vector<HostNameComponent>& components, std::size_t count, const std::string& directory);
 
  private:
+  // One entry: its name in the listing's name bytes.
   struct Entry {
-    std::string name;
-    bool regular_file;  // as the listing found it (readdir's type, or a probe)
+    std::uint32_t offset;
+    std::uint16_t length;
+    bool regular_file;  // as the listing found it (readdir's type)
   };
   struct Listing {
-    // The entries by their name with A-Z folded to a-z; the names of one key in byte order.
-    std::unordered_map<std::string, std::vector<Entry>> by_folded;
-    // false for a directory that may be searched but not listed: it holds only
-    // the names found by asking for them one by one.
-    bool complete = true;
+    HostArray<char> path;    // the host directory; empty for a free slot
+    HostArray<char> names;   // the entries' names, end to end
+    HostArray<Entry> entries;  // by name with A-Z folded to a-z, then byte by byte
+    std::uint64_t last_use = 0;
+    // false for a directory looked up on the disk name by name: too large,
+    // not listable (searchable only), or refused the memory.
+    bool listed = false;
   };
   struct Choice {
     std::optional<std::string> entry;
@@ -77,13 +104,22 @@ class DirectoryCache {
     bool regular_file = false;
   };
 
-  // Reads directory's listing afresh into the cache; errno when it cannot be used.
-  int Load(const std::string& directory, Listing*& listing);
-  // The order of the entries of one key: by name, byte by byte.
-  static bool ByName(const Entry& entry, const std::string& name);
-  static void Insert(Listing& listing, const std::string& entry, bool regular_file);
+  Listing* Held(std::string_view directory);
+  // Reads directory's listing afresh into a slot, one not listed where the
+  // entries are not kept; nullptr with the errno when the directory cannot be
+  // read, with error 0 when not even its path could be kept.
+  Listing* Load(const std::string& directory, int& error);
+  // Reads the entries of an open directory into listing; false when they are not kept.
+  static bool ReadEntries(void* dir, Listing& listing);
+  static void Free(Listing& listing);
+  static std::string_view NameOf(const Listing& listing, const Entry& entry);
+  // The position of the first entry not ordered before name.
+  static std::size_t LowerBound(const Listing& listing, std::string_view name);
+  static bool Insert(Listing& listing, std::string_view entry, bool regular_file);
   static Choice Match(const Listing& listing, const std::string& wanted);
   static Choice Choose(const Listing& listing, const HostNameComponent& component);
+  // The component looked up in the directory itself, keeping nothing.
+  static DirectoryLookup LookUpOnDisk(const std::string& directory, const HostNameComponent& component);
 
   struct Walk {
     std::vector<HostNameComponent> components;
@@ -91,7 +127,8 @@ class DirectoryCache {
     bool held = false;
   };
 
-  std::unordered_map<std::string, Listing> listings_;  // by host directory path
+  Listing slots_[kHeldListings];
+  std::uint64_t uses_ = 0;
   Walk walk_;  // the last walk remembered; dropped by every change of a listing
 };
 

@@ -86,35 +86,24 @@ DirectoryCache& Listings() {
   return cache;
 }
 
-// The host's counterpart of a completed name. Drive C: is the root.
 // A ".." of a Linux host path: no entry of a listing, the kernel's step to the
 // directory above the one reached so far, through a symbolic link as a shell's
 // commands take it.
 bool IsParentStep(const HostNameComponent& component) { return component.given == ".."; }
 
-// The result is the one of the last call, filled afresh: its strings keep
-// their storage from one open to the next, and every caller is done with it
-// before it resolves again.
-const Resolved& Resolve(const HostFileName& name) {
-  static Resolved result;
-  result.fault = HostFault::kNone;
-  result.directory.clear();
-  result.entry.clear();
-  result.path.clear();
-  result.exists = false;
-  result.regular_file = false;
-  if (name.drive != 'C') {
-    result.fault = HostFault::kPathNotFound;
-    return result;
-  }
-  // Built, not assigned from "/": GCC 12 warns falsely (-Wrestrict) about
-  // assigning a literal to a string at -O3.
-  result.directory.push_back('/');
-  if (name.components.empty()) {  // the root directory itself
-    result.path = result.directory;
-    result.exists = true;
-    return result;
-  }
+// Whether a host call on the resolved name is tried once more: on its first
+// attempt, when the host says that what the cache held is gone. The cache
+// then forgets the name's path, so that it is read afresh.
+bool RetryAfter(int error, const Resolved& where, int attempt) {
+  if (attempt > 0 || !SaysEntryGone(error)) return false;
+  Listings().ForgetPath(where.directory);
+  return true;
+}
+
+// Walks the directories of name's path into result.directory and looks up
+// its last component there; the errno of a directory that could not be read,
+// else 0 (result.fault tells a missing directory).
+int WalkAndLookUp(const HostFileName& name, Resolved& result) {
   // The directories of the path: as the last walk over them found them while
   // the listings still give that walk, else walked here step by step.
   DirectoryCache& listings = Listings();
@@ -129,13 +118,10 @@ const Resolved& Resolve(const HostFileName& name) {
         continue;
       }
       DirectoryLookup found = listings.Find(result.directory, name.components[i]);
-      if (found.error != 0) {
-        result.fault = DirectoryFault(found.error);
-        return result;
-      }
+      if (found.error != 0) return found.error;
       if (!found.entry) {
         result.fault = HostFault::kPathNotFound;
-        return result;
+        return 0;
       }
       walked_by_listings = walked_by_listings && found.from_listing;
       result.directory = JoinHostPath(result.directory, *found.entry);
@@ -147,27 +133,50 @@ const Resolved& Resolve(const HostFileName& name) {
     result.exists = true;
     result.entry = component.given;
     JoinHostPathInto(result.path, result.directory, result.entry);
-    return result;
+    return 0;
   }
   DirectoryLookup found = listings.Find(result.directory, component);
-  if (found.error != 0) {
-    result.fault = DirectoryFault(found.error);
-    return result;
-  }
+  if (found.error != 0) return found.error;
   result.exists = found.entry.has_value();
   result.regular_file = result.exists && found.regular_file;
   result.entry = found.entry ? *found.entry : component.completed;
   JoinHostPathInto(result.path, result.directory, result.entry);
-  return result;
+  return 0;
 }
 
-// Whether a host call on the resolved name is tried once more: on its first
-// attempt, when the host says that what the cache held is gone. The cache
-// then forgets the name's path, so that it is read afresh.
-bool RetryAfter(int error, const Resolved& where, int attempt) {
-  if (attempt > 0 || !SaysEntryGone(error)) return false;
-  Listings().ForgetPath(where.directory);
-  return true;
+// The host's counterpart of a completed name. Drive C: is the root.
+// The result is the one of the last call, filled afresh: its strings keep
+// their storage from one open to the next, and every caller is done with it
+// before it resolves again.
+const Resolved& Resolve(const HostFileName& name) {
+  static Resolved result;
+  for (int attempt = 0;; ++attempt) {
+    result.fault = HostFault::kNone;
+    result.directory.clear();
+    result.entry.clear();
+    result.path.clear();
+    result.exists = false;
+    result.regular_file = false;
+    if (name.drive != 'C') {
+      result.fault = HostFault::kPathNotFound;
+      return result;
+    }
+    // Built, not assigned from "/": GCC 12 warns falsely (-Wrestrict) about
+    // assigning a literal to a string at -O3.
+    result.directory.push_back('/');
+    if (name.components.empty()) {  // the root directory itself
+      result.path = result.directory;
+      result.exists = true;
+      return result;
+    }
+    const int error = WalkAndLookUp(name, result);
+    if (error == 0) return result;
+    // A directory that a held listing led to is gone (renamed, removed or
+    // replaced by a file): its path is read afresh and walked once more.
+    if (RetryAfter(error, result, attempt)) continue;
+    result.fault = DirectoryFault(error);
+    return result;
+  }
 }
 
 // The handle of a successful open, once it is known what it reaches.

@@ -254,6 +254,52 @@ TEST(HostFileSystem, ADirectoryRenamedByAnotherProcessDuringTheRun) {
   EXPECT_EQ(Reached(NameBelow(dir.Sub("MOVED/SUB"), "G")), "below");
 }
 
+// A directory of the path renamed by another process after the cache has
+// listed it and what lies below it: in case only, or from a long name to the
+// 8.3 form the DOS name falls back to. The next call below it reads the path
+// afresh: a new file is made in the renamed directory, a missing one is
+// missing (not the path), an existing one is reached.
+TEST(HostFileSystem, ADirectoryRenamedOnThePathIsReadAgain) {
+  struct Case {
+    const char* held;
+    const char* renamed;
+    HostNameComponent component;
+  };
+  const Case cases[] = {{"a", "A", {"A", "A"}}, {"longname1", "LONGNAME.1", {"LONGNAME.1", "LONGNAME1"}}};
+  HostFileSystem& fs = PosixFileSystem();
+  for (const Case& c : cases) {
+    for (int call = 0; call < 3; ++call) {
+      TempDir dir;
+      dir.WriteFile(std::string(c.held) + "/OLD", "old");
+      HostFileName base = NameBelow(dir.path(), "X");
+      base.components.back() = c.component;
+      auto below = [&](const std::string& entry) {
+        HostFileName name = base;
+        name.components.push_back({entry, entry});
+        return name;
+      };
+      // Listed: the directory of the path and its entries.
+      ASSERT_EQ(Reached(below("OLD")), "old") << c.held;
+      HostOpenResult made = fs.Open(below("FIRST"), HostAccess::kWrite, false);
+      ASSERT_EQ(made.fault, HostFault::kNone) << c.held;
+      fs.Close(made.handle);
+      ASSERT_EQ(std::rename(dir.Sub(c.held).c_str(), dir.Sub(c.renamed).c_str()), 0);
+      const std::string where = std::string(c.held) + " -> " + c.renamed + ", call " + std::to_string(call);
+      if (call == 0) {
+        HostOpenResult opened = fs.Open(below("NEW"), HostAccess::kWrite, false);
+        EXPECT_EQ(opened.fault, HostFault::kNone) << where;
+        if (opened.fault == HostFault::kNone) fs.Close(opened.handle);
+        EXPECT_TRUE(dir.Exists(std::string(c.renamed) + "/NEW")) << where;
+      } else if (call == 1) {
+        EXPECT_EQ(Reached(below("ABSENT")), Refused(HostFault::kNotFound)) << where;
+      } else {
+        EXPECT_EQ(Reached(below("OLD")), "old") << where;
+        EXPECT_EQ(fs.Delete(below("FIRST")), HostFault::kNone) << where;
+      }
+    }
+  }
+}
+
 // Where a directory may be searched but not listed, only the exact spelling
 // of a name is found, on every lookup alike.
 TEST(HostFileSystem, ADirectoryThatCannotBeListed) {

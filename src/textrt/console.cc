@@ -14,6 +14,7 @@
 #include "textrt/console_flush.h"
 #include "textrt/lost_console_output.h"
 #include "textrt/redirected_console.h"
+#include "textrt/run_time_memory.h"
 #include "textrt/screen_console.h"
 #include "textrt/screen_text.h"
 
@@ -96,7 +97,7 @@ void WriteLine(ConsoleTarget, const char* fixed) { WriteItemLine(ActiveConsoleDe
 
 void WriteJoinedLine(ConsoleTarget, const Text& head, const Text& tail) {
   ConsoleDevice& device = ActiveConsoleDevice();
-  std::string item(head.view());
+  TextBytes item(head.view());
   item += tail.view();
   WriteItemLine(device, item);
 }

@@ -3,18 +3,20 @@
 // one row, so its highest row number is at least 0.
 #pragma once
 
-#include <new>
+#include <algorithm>
 #include <vector>
 
 #include "textrt/run_error.h"
+#include "textrt/run_time_memory.h"
 #include "textrt/string_space.h"
 
 namespace korvelin {
 
 // Row is a record of Text and integer fields that default-constructs empty.
 // kTextFields says how many texts a row holds: growing charges their
-// descriptors to the string space (14 when it is used up); a row of numbers
-// only that cannot be had raises 7.
+// descriptors to the string space (14 when it is used up). The rows' storage
+// comes from the run time's allocator, so a table the host cannot hold
+// raises 14 as well; either way the table keeps the rows it had.
 template <typename Row, int kTextFields>
 class GrowableTable {
  public:
@@ -30,14 +32,11 @@ class GrowableTable {
   void GrowTo(int high) {
     std::size_t wanted = static_cast<std::size_t>(high) + 1;
     if (wanted <= rows_.size()) return;
-    std::size_t added = Descriptors(wanted) - Descriptors(rows_.size());
-    ChargeStringSpace(added);
-    try {
-      rows_.resize(wanted);
-    } catch (const std::bad_alloc&) {
-      ReleaseStringSpace(added);
-      Raise(kTextFields > 0 ? kOutOfStringSpace : kOutOfMemory);
-    }
+    // The storage first: a refused request then changes nothing, and the
+    // rows are made only once both the storage and the string space are had.
+    if (wanted > rows_.capacity()) rows_.reserve(std::max(wanted, 2 * rows_.capacity()));
+    ChargeStringSpace(Descriptors(wanted) - Descriptors(rows_.size()));
+    rows_.resize(wanted);
   }
 
   // Row by number; callers keep to 0 .. High().
@@ -48,7 +47,7 @@ class GrowableTable {
   static std::size_t Descriptors(std::size_t rows) {
     return rows * static_cast<std::size_t>(kTextFields) * kTextDescriptorBytes;
   }
-  std::vector<Row> rows_;
+  std::vector<Row, RunTimeAllocator<Row>> rows_;
 };
 
 }  // namespace korvelin

@@ -62,10 +62,11 @@ Text CurrentDir() {
 void EndProgram(ProgramEnd end) {
   try {
     CloseAllChannels();
+    // The last screen too may want memory the host no longer has.
+    FlushConsole();
   } catch (const RunError& failure) {
     ReportUntrappedFailure(failure);
   }
-  FlushConsole();
   WriteHeldDiagnostics();
   // Only a finished run that wrote files has written every file it meant to
   // (--version ends as completed too, without a file).

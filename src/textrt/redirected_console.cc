@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "textrt/byte_scan.h"
+#include "textrt/run_time_memory.h"
 #include "textrt/screen_text.h"
 
 namespace korvelin {
@@ -77,7 +78,7 @@ void RedirectedConsole::PutAndHandOn(std::string_view bytes) {
     sink_(bytes);
     return;
   }
-  std::string piece(buffer_.data(), filled_);
+  TextBytes piece(buffer_.data(), filled_);
   piece.append(bytes);
   filled_ = 0;
   sink_(piece);

@@ -1,16 +1,18 @@
-// Host memory for the run time's texts and tables of texts. Every byte of
-// their storage is asked of the host here, in one place: when the host has
-// no more (or a test's limit is reached), the request raises 14 ("Out of
-// string space"), so that running out of memory reaches the trap like every
-// other failure and EndProgram still writes out every buffer. The string
-// space (string_space.h) is the program's own budget on top of this.
+// Host memory for the run time's texts, tables, area index, screen and
+// console buffers. Every byte of their storage is asked of the host's memory
+// seam (host/host_memory.h) here: when the host has no more (or a test's
+// limit is reached), the request raises 14 ("Out of string space"), so that
+// running out of memory reaches the trap like every other failure and
+// EndProgram still writes out every buffer. The string space
+// (string_space.h) is the program's own budget on top of this.
 #pragma once
 
 #include <sanitizer/asan_interface.h>
 
 #include <cstddef>
-#include <new>
 #include <string>
+
+#include "host/host_memory.h"
 
 namespace korvelin {
 
@@ -33,8 +35,6 @@ struct KeptBlock {
 
 // By class; class 0, the sizes that are not kept, never holds a block.
 inline KeptBlock* kept[kLargestKeptBytes / kClassBytes + 1] = {};
-inline std::size_t in_use = 0;
-inline std::size_t limit = 0;
 
 // The class of a block of bytes; 0 for the sizes that are not kept.
 inline std::size_t ClassOf(std::size_t bytes) {
@@ -66,17 +66,17 @@ void* AllocateOtherwise(std::size_t bytes);
 inline void* AllocateRunTimeMemory(std::size_t bytes) {
   using namespace run_time_memory_detail;
   const std::size_t size_class = ClassOf(bytes);
-  if (kept[size_class] == nullptr || limit != 0) return AllocateOtherwise(bytes);
-  in_use += bytes;
+  if (kept[size_class] == nullptr || host_memory_detail::limit != 0) return AllocateOtherwise(bytes);
+  host_memory_detail::in_use += bytes;
   return TakeKept(size_class);
 }
 
 inline void FreeRunTimeMemory(void* memory, std::size_t bytes) noexcept {
   using namespace run_time_memory_detail;
-  in_use -= bytes < in_use ? bytes : in_use;
+  RefundHostMemory(bytes);
   const std::size_t size_class = ClassOf(bytes);
   if (size_class == 0) {
-    ::operator delete(memory);
+    GiveBackHostBlock(memory);
     return;
   }
   KeptBlock* block = static_cast<KeptBlock*>(memory);
@@ -85,10 +85,10 @@ inline void FreeRunTimeMemory(void* memory, std::size_t bytes) noexcept {
   Poison(block, size_class);
 }
 
-// Bytes allocated and not yet freed.
-inline std::size_t RunTimeMemoryInUse() { return run_time_memory_detail::in_use; }
-// Lets at most bytes be in use at once (tests); 0 lifts the limit.
-inline void SetRunTimeMemoryLimit(std::size_t bytes) { run_time_memory_detail::limit = bytes; }
+// Bytes allocated and not yet freed, the directory cache's among them.
+inline std::size_t RunTimeMemoryInUse() { return HostMemoryInUse(); }
+// Lets at most bytes be in use at once (tests), the directory cache's among them; 0 lifts the limit.
+inline void SetRunTimeMemoryLimit(std::size_t bytes) { SetHostMemoryLimit(bytes); }
 
 // The standard allocator interface over AllocateRunTimeMemory, for the
 // containers that hold the run time's texts.
@@ -106,7 +106,12 @@ struct RunTimeAllocator {
   }
 };
 
+// A string whose storage is the run time's: the bytes of a text, the
+// screen's cells, the console's buffers.
+template <typename C>
+using RunTimeString = std::basic_string<C, std::char_traits<C>, RunTimeAllocator<C>>;
+
 // The bytes of a text as the run time stores them.
-using TextBytes = std::basic_string<char, std::char_traits<char>, RunTimeAllocator<char>>;
+using TextBytes = RunTimeString<char>;
 
 }  // namespace korvelin

@@ -10,6 +10,7 @@
 #include "areas/area_path_index.h"
 #include "support/files_test_env.h"
 #include "support/temp_dir.h"
+#include "textrt/growable_table.h"
 #include "textrt/channels.h"
 #include "textrt/channels_testing.h"
 #include "textrt/string_space.h"
@@ -65,6 +66,26 @@ TEST_F(RunTimeMemoryLimit, ALineTheHostCannotHoldRaises14) {
   OpenInput(Text(path), 1);
   LimitTo(4000);
   EXPECT_EQ(testing::RunErrorCode([] { ReadLine(1); }), 14);
+}
+
+// The rows' storage is the allocator's too: a table of texts that grows past
+// the limit raises 14, long before the string space would, and keeps its rows.
+TEST_F(RunTimeMemoryLimit, ATableOfTextsGrowingPastTheLimitRaises14) {
+  struct Row {
+    Text name;
+    int count = 0;
+  };
+  GrowableTable<Row, 1> table;
+  table[0].name = "kept";
+  table.GrowTo(99);
+  const std::size_t space_before = StringSpaceUsed();
+  LimitTo(64 * 1024);
+  EXPECT_EQ(testing::RunErrorCode([&] { table.GrowTo(100'000); }), 14);
+  EXPECT_EQ(table.High(), 99);
+  EXPECT_EQ(table[0].name.bytes(), "kept");
+  EXPECT_EQ(StringSpaceUsed(), space_before);
+  EXPECT_EQ(testing::RunErrorCode([&] { table.GrowTo(199); }), 0);
+  EXPECT_EQ(table.High(), 199);
 }
 
 }  // namespace

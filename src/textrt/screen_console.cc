@@ -41,12 +41,12 @@ void ScreenConsole::Clear() {
 }
 
 void ScreenConsole::Flush() {
-  sink_(renderer_.Finish(model_));
+  sink_(renderer_.FinishView(model_));
   undrawn_bytes_ = 0;
 }
 
 void ScreenConsole::Draw() {
-  sink_(renderer_.Render(model_));
+  sink_(renderer_.RenderView(model_));
   undrawn_bytes_ = 0;
 }
 

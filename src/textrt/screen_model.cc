@@ -26,7 +26,7 @@ constexpr unsigned char kCursorDown = 0x1F;
 
 bool IsBlank(char32_t cell) { return cell == U' ' || cell == 0; }
 
-void AppendPosition(std::string& out, int row, int column) {
+void AppendPosition(TextBytes& out, int row, int column) {
   out += "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
 }
 
@@ -182,8 +182,13 @@ void ScreenModel::Clear() {
   column_ = 1;
 }
 
-std::string ScreenRenderer::Render(const ScreenModel& model) {
-  std::string out;
+std::string ScreenRenderer::Render(const ScreenModel& model) { return std::string(RenderView(model)); }
+
+std::string ScreenRenderer::Finish(const ScreenModel& model) { return std::string(FinishView(model)); }
+
+std::string_view ScreenRenderer::RenderView(const ScreenModel& model) {
+  TextBytes& out = out_;
+  out.clear();
   const int width = model.width();
   if (!started_) {
     // What the terminal showed before the program is unknown: the window's
@@ -216,8 +221,9 @@ std::string ScreenRenderer::Render(const ScreenModel& model) {
   return out;
 }
 
-std::string ScreenRenderer::Finish(const ScreenModel& model) {
-  std::string out = Render(model);
+std::string_view ScreenRenderer::FinishView(const ScreenModel& model) {
+  RenderView(model);
+  TextBytes& out = out_;
   int last_written = 0;
   for (int row = 1; row <= model.window_rows(); ++row) {
     std::u32string_view cells = model.RowCells(row);
@@ -228,7 +234,7 @@ std::string ScreenRenderer::Finish(const ScreenModel& model) {
   return out;
 }
 
-void ScreenRenderer::AppendGlyph(std::string& out, const ScreenModel& model, const char32_t& cell) const {
+void ScreenRenderer::AppendGlyph(TextBytes& out, const ScreenModel& model, const char32_t& cell) const {
   if (model.text() == ScreenText::kUtf8) {
     // The model holds no controls; a terminal without UTF-8 gets ASCII only,
     // and the second cell of a wide character's "?" as a blank. A cluster's
@@ -236,7 +242,11 @@ void ScreenRenderer::AppendGlyph(std::string& out, const ScreenModel& model, con
     if (cell == ScreenModel::kWideTail) {
       if (!utf8_) out += ' ';
     } else if (utf8_) {
-      for (char32_t code : model.CellCharacters(cell)) AppendUtf8(out, code);
+      for (char32_t code : model.CellCharacters(cell)) {
+        std::string glyph;  // four bytes at most: held in the string itself
+        AppendUtf8(glyph, code);
+        out += glyph;
+      }
     } else if (cell < 0x80) {
       out += static_cast<char>(cell);
     } else {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform_rules.h"
+#include "textrt/run_time_memory.h"
 
 namespace korvelin {
 
@@ -77,7 +78,9 @@ class ScreenModel {
   int width_;
   int height_;
   ScreenText text_;
-  std::u32string cells_;  // window_rows() rows of width_ cells
+  // window_rows() rows of width_ cells; the terminal decides their number,
+  // so they are the run time's memory (14 when the host has none).
+  RunTimeString<char32_t> cells_;
   // Each character with its marks as it first formed, once: a cluster
   // cell holds kClusterBit and its index, so that equal cells stay equal
   // values for the renderer.
@@ -106,13 +109,18 @@ class ScreenRenderer {
   // Render, then the terminal cursor to column 1 below the last written line,
   // where the shell's prompt then comes.
   std::string Finish(const ScreenModel& model);
+  // Render and Finish into the renderer's own buffer, the run time's memory
+  // like the cells (14 when the host has none); valid until the next call.
+  std::string_view RenderView(const ScreenModel& model);
+  std::string_view FinishView(const ScreenModel& model);
 
  private:
-  void AppendGlyph(std::string& out, const ScreenModel& model, const char32_t& cell) const;
+  void AppendGlyph(TextBytes& out, const ScreenModel& model, const char32_t& cell) const;
 
   bool utf8_;
   bool started_ = false;
-  std::u32string shown_;  // the window's cells as the terminal shows them
+  RunTimeString<char32_t> shown_;  // the window's cells as the terminal shows them
+  TextBytes out_;                  // the bytes of the last render
 };
 
 }  // namespace korvelin

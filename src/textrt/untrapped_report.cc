@@ -41,8 +41,12 @@ std::string UntrappedFailureReport(int code) {
 
 void ReportUntrappedFailure(const RunError& failure) {
   const bool quiet = ConsoleSilenced();
-  // What the console holds is shown first: the process ends without unwinding.
-  FlushConsole();
+  // What the console holds is shown first: the process ends without
+  // unwinding. A screen the host has no memory left to draw is not shown.
+  try {
+    FlushConsole();
+  } catch (const RunError&) {
+  }
   if (!quiet) NoteStandardOutputWrite(WriteStandardOutput(UntrappedFailureReport(failure.code())));
   // Every channel is closed; a second failure has nowhere left to go.
   try {

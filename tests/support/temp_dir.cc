@@ -1,6 +1,7 @@
 #include "support/temp_dir.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,14 @@ bool TempDir::Exists(const std::string& relative) const {
 
 void TempDir::MakeDir(const std::string& relative) const {
   std::filesystem::create_directories(std::filesystem::path(path_) / relative);
+}
+
+bool MakeEmptyFiles(const std::string& directory, const std::string& prefix, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    // One call a file: mknod makes an empty regular file without opening it.
+    if (mknod((directory + "/" + prefix + std::to_string(i)).c_str(), S_IFREG | 0644, 0) != 0) return false;
+  }
+  return true;
 }
 
 std::string DosPath(const std::string& host_path) {

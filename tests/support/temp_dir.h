@@ -1,6 +1,7 @@
 // A temporary directory on the real disk, removed with everything in it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace korvelin::testing {
@@ -30,6 +31,10 @@ class TempDir {
 
 // The bytes of the file at host_path; empty when it is missing.
 std::string ReadFileAt(const std::string& host_path);
+// count empty files prefix0, prefix1, ... in the existing directory, made
+// with open and close alone so that even hundreds of thousands take a moment
+// (on a tmpfs); false when one cannot be made.
+bool MakeEmptyFiles(const std::string& directory, const std::string& prefix, std::size_t count);
 
 // The DOS spelling of a host path: "C:" followed by the path with "\" separators.
 std::string DosPath(const std::string& host_path);
