@@ -43,7 +43,8 @@ void CheckOutputSettings(CheckContext& check);
 // Every group: its letter and the fields its blocks take.
 void CheckGroups(CheckContext& check);
 // Whether configured (a SQUISHCFG or SQAFIXCFG value) names one of the run's
-// outputs; reports the error (55) when it does.
+// outputs; reports the error (55) when it does, and the failure when the
+// name cannot be located (then it is not read either).
 bool ReportNamedOutput(CheckContext& check, SettingKeyword keyword);
 // Reads the SqaFix configuration as the run will, and reports its areas'
 // findings and the groups no area reaches.

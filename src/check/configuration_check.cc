@@ -7,12 +7,11 @@
 #include <string>
 
 #include "check/check_steps.h"
-#include "check/read_failure_text.h"
+#include "textrt/run_error.h"
 #include "textrt/channels.h"
 #include "textrt/diagnostics.h"
 #include "textrt/paths.h"
 #include "textrt/process.h"
-#include "textrt/run_error.h"
 
 namespace korvelin {
 
@@ -35,7 +34,7 @@ bool ReadReported(CheckContext& check, std::string_view where, const std::functi
     code = failure.code();
   }
   CloseChannel(kReaderChannel);
-  ReportCheckError(check, where, 0, ReadFailureText(code), code);
+  ReportCheckError(check, where, 0, ErrorMeaning(code), code);
   if (code == kOutOfStringSpace) check.out_of_memory = true;
   return false;
 }

@@ -8,9 +8,8 @@
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "check/check_steps.h"
-#include "check/read_failure_text.h"
-#include "textrt/channels.h"
 #include "textrt/run_error.h"
+#include "textrt/channels.h"
 
 namespace korvelin {
 
@@ -98,7 +97,7 @@ void CheckGroupFile(CheckContext& check, int row) {
     }
   } catch (const RunError& failure) {
     ReportCheckError(check, check.config_file, line,
-                     "GROUPLETTER " + Quoted(letter.view()) + ": " + ReadFailureText(failure.code()), failure.code());
+                     "GROUPLETTER " + Quoted(letter.view()) + ": " + std::string(ErrorMeaning(failure.code())), failure.code());
   }
 }
 

@@ -7,9 +7,8 @@
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "check/check_steps.h"
-#include "check/read_failure_text.h"
-#include "textrt/channels.h"
 #include "textrt/run_error.h"
+#include "textrt/channels.h"
 
 namespace korvelin {
 
@@ -63,7 +62,7 @@ void CheckOutputSettings(CheckContext& check) {
       check.outputs_known = true;
     } catch (const RunError& failure) {
       ReportCheckError(check, "ECHOCTLPATH " + std::string(settings.EchoCtlPath.view()), 0,
-                       ReadFailureText(failure.code()), failure.code());
+                       std::string(ErrorMeaning(failure.code())), failure.code());
     }
   }
   CheckModeWord(check, kUseIncludeKeyword, settings.UseInclude, {"YES", "JA", "NO", "NEIN"},
@@ -85,9 +84,11 @@ bool ReportNamedOutput(CheckContext& check, SettingKeyword keyword) {
   std::string reference;
   try {
     reference = std::string(FileReference(value).view());
-  } catch (const RunError&) {
-    // A name that leads nowhere: the read that follows reports it.
-    return false;
+  } catch (const RunError& failure) {
+    // A name that leads nowhere is what its read would report; it is not read.
+    ReportCheckError(check, std::string(SettingKeywordName(keyword)) + " " + std::string(value.view()), 0,
+                     ErrorMeaning(failure.code()), failure.code());
+    return true;
   }
   for (const RunOutput& output : check.outputs) {
     if (!SameHostFile(reference, output.reference)) continue;

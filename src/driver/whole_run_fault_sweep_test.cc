@@ -639,8 +639,15 @@ std::vector<std::string> ProblemsOfEnd(const SweptBuild& build, const CleanRun& 
   // Standard error names the failure by its code and meaning; the DOS and
   // OS/2 builds write nothing there.
   if (build.writes_diagnostics) {
-    const std::string failure = ": Fehler: " + std::string(ErrorMeaning(code)) + " (" + std::to_string(code) + ")";
-    if (run.diagnostics.find(failure) == std::string::npos) {
+    // An error line that ends with the code's meaning and the code; the
+    // configuration check may say first which setting led to it.
+    const std::string failure = std::string(ErrorMeaning(code)) + " (" + std::to_string(code) + ")";
+    bool named = false;
+    std::istringstream lines(run.diagnostics);
+    for (std::string line; std::getline(lines, line);) {
+      named = named || (line.find(": Fehler: ") != std::string::npos && EndsWith(line, failure));
+    }
+    if (!named) {
       problems.push_back("standard error does not name the failure " + std::to_string(code) + ": " +
                          ::testing::PrintToString(run.diagnostics));
     }

@@ -152,7 +152,8 @@ void RunCase(const CheckCase& c) {
   for (const std::string& dir : c.dirs) box.MakeDir(dir);
   if (!c.first_run) {
     WriteMailbox(box, {});
-    ProgramRun earlier = RunProgram(kLinuxExe, {box.path()}, box.path());
+    // Quiet: a clean run then says nothing at all.
+    ProgramRun earlier = RunProgram(kLinuxExe, {"-q", box.path()}, box.path());
     ASSERT_EQ(earlier.exit_status, 0) << c.what << ": the earlier run";
     ASSERT_EQ(earlier.diagnostics, "") << c.what << ": the earlier run";
   }
@@ -199,7 +200,7 @@ TEST(ConfigurationCheck, ACleanMailboxHasNoFindingAndRunsAsBefore) {
   EXPECT_EQ(check.diagnostics, "korvelix: 0 Fehler, 0 Warnungen\n");
   EXPECT_EQ(check.output, "");
   EXPECT_FALSE(box.Exists("ctl/ECHOAREA.CTL"));
-  ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path());
+  ProgramRun run = RunProgram(kLinuxExe, {"-q", box.path()}, box.path());
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.diagnostics, "");
   EXPECT_EQ(box.ReadFile("ctl/ECHOAREA.CTL"),
@@ -273,7 +274,7 @@ TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
        52},
       {"an empty Squish file",
        {{File::kSquish, "; areas\nEchoArea GER.TALK /msg/gertalk -$\nEchoArea INT.NEWS /msg/intnews\n", ""}},
-       "SQUISHCFG @SQUISH@: Fehler: Datei ist leer (62)",
+       "SQUISHCFG @SQUISH@: Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)",
        62},
   };
   for (const CheckCase& c : cases) RunCase(c);
@@ -477,34 +478,26 @@ TEST(ConfigurationCheck, AFileThatMayNotBeReadIsNamedWithItsCode) {
   ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path(), true);
   EXPECT_EQ(check.exit_status, 1);
   EXPECT_EQ(check.diagnostics, "korvelix: SQAFIXCFG " + box.Sub("sqafix.cfg") +
-                                   ": Fehler: Zugriff verweigert (75)\nkorvelix: 1 Fehler, 0 Warnungen\n");
+                                   ": Fehler: Zugriff auf Pfad oder Datei nicht moeglich (schreibgeschuetzt oder keine Berechtigung) (75)\nkorvelix: 1 Fehler, 0 Warnungen\n");
   ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path(), true);
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_FALSE(box.Exists("ctl/A.CTL")) << "the failed run created a group file";
 }
 
-std::string ReadSourceFile(const std::string& relative) {
-  std::ifstream in(std::string(KORVELIN_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// The bundled example as scripts/copy-example-mailbox --linux makes it (LF
-// line ends, @MAILBOX@ its host path), and the worked example of the tests:
+// The bundled Linux example as scripts/copy-example-mailbox makes it (its
+// placeholder the copy's host path), and the worked example of the tests:
 // the warnings each is meant to show, and none else.
 TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
   TempDir bundled;
-  bundled.MakeDir("CTL");
-  bundled.WriteFile("KORVELIN.CFG", Replaced(WithLfLineEnds(ReadSourceFile("examples/mailbox/KORVELIN.CFG")),
-                                             "@MAILBOX@", bundled.path()));
-  for (const char* name : {"SQUISH.CFG", "SQAFIX.CFG"}) {
-    bundled.WriteFile(name, WithLfLineEnds(ReadSourceFile(std::string("examples/mailbox/") + name)));
-  }
-  ProgramRun run = RunProgram(kLinuxExe, {"--check", bundled.path()}, bundled.path());
+  ProgramRun copy = RunProgram("/bin/bash",
+                               {std::string(KORVELIN_SOURCE_DIR) + "/scripts/copy-example-mailbox",
+                                std::string(KORVELIN_SOURCE_DIR) + "/examples/linux-mailbox", bundled.Sub("box")},
+                               bundled.path());
+  ASSERT_EQ(copy.exit_status, 0) << copy.diagnostics;
+  ProgramRun run = RunProgram(kLinuxExe, {"--check", bundled.Sub("box")}, bundled.path());
   EXPECT_EQ(run.exit_status, 3);
-  EXPECT_EQ(run.diagnostics, "korvelix: " + bundled.path() +
-                                 "\\SQAFIX.CFG:27: Warnung: Bereich GER.LITERATUR fehlt in der Squish-Konfiguration: "
+  EXPECT_EQ(run.diagnostics, "korvelix: " + bundled.Sub("box/SQAFIX.CFG") +
+                                 ":27: Warnung: Bereich GER.LITERATUR fehlt in der Squish-Konfiguration: "
                                  "PATH bleibt leer\n"
                                  "korvelix: 0 Fehler, 1 Warnung\n");
 
@@ -519,7 +512,7 @@ TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
   run = RunProgram(kLinuxExe, {"--check", worked.path()}, worked.path());
   EXPECT_EQ(run.exit_status, 3);
   const std::string cfg = "korvelix: " + worked.Sub("KORVELIN.CFG") + ":12: Warnung: Gruppe \"B\" ohne ";
-  const std::string area = "korvelix: SQAFIX.CFG:";
+  const std::string area = "korvelix: " + worked.Sub("SQAFIX.CFG") + ":";
   EXPECT_EQ(run.diagnostics,
             cfg + "GROUPACS: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + cfg +
                 "GROUPSTYLE: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + cfg +

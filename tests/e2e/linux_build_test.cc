@@ -4,6 +4,7 @@
 // also when the reader of standard output has gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -168,12 +169,14 @@ TEST(LinuxBuild, AWriteErrorOnStandardOutputEndsWith255AndSaysSo) {
   full.output_to = "/dev/full";
   full.error_to = box.Sub("stderr");
   EXPECT_EQ(RunProgram(kLinux.exe, {box.Sub("good")}, box.path(), full).exit_status, 255);
-  // The run's summary still holds; the lost screen follows it.
-  EXPECT_EQ(box.ReadFile("stderr"),
-            "korvelix: 1 Area in 1 Gruppe, 0 ohne Gruppe (NOGROUP.LOG), 0 Warnungen; ECHOAREA.CTL: " +
-                box.Sub("good/ctl/ECHOAREA.CTL") +
-                "\nkorvelix: Standardausgabe: Fehler: Schreiben fehlgeschlagen (Datentraeger voll); die Dateien des "
-                "Laufs sind vollstaendig geschrieben\n");
+  // The run's summary still holds; the lost screen follows it, last.
+  const std::string errors = box.ReadFile("stderr");
+  EXPECT_NE(errors.find("korvelix: 1 Area in 1 Gruppe, 0 ohne Gruppe (NOGROUP.LOG), "), std::string::npos) << errors;
+  const std::string lost =
+      "korvelix: Standardausgabe: Fehler: Schreiben fehlgeschlagen (Datentraeger voll); die Dateien des Laufs sind "
+      "vollstaendig geschrieben\n";
+  ASSERT_GE(errors.size(), lost.size());
+  EXPECT_EQ(errors.substr(errors.size() - lost.size()), lost);
   EXPECT_EQ(box.ReadFile("good/CTL/ECHOAREA.CTL"), kOneAreaEchoArea);
   // A usage screen or the version line lost is no run: the finding says
   // nothing of files.
@@ -190,22 +193,34 @@ TEST(LinuxBuild, AWriteErrorOnStandardOutputEndsWith255AndSaysSo) {
 
 // A disk that is full when EndProgram writes out the buffers after the fatal
 // message: the failure no longer reaches the trap, the report follows on
-// standard output, and the Linux build ends with 255. NoGroup.LOG's line is
-// still in its buffer then, and the output directory's disk has no page left
-// for it once A.CTL has taken the last one.
+// standard output, and the Linux build ends with 255. The area without a
+// group has put its line into NoGroup.LOG's buffer; A.CTL's division line
+// has taken the disk's last page, so its first block fails with 61, and the
+// buffer finds no page either. Nothing of the run stays on the disk.
 TEST(LinuxBuild, AFullDiskAfterTheTrapEndsWith255) {
   SmallTmpfs disk("size=8k");
   ASSERT_TRUE(disk.mounted()) << disk.error();
   TempDir box;
   // One page of the two is taken; A.CTL takes the other.
   std::ofstream(disk.path() + "/filler") << std::string(4096, 'f');
-  WriteOneAreaMailbox(box, "full", disk.path(), "EchoArea NO.GROUP Z\n" + std::string(40000, 'x') + "\n");
+  WriteOneAreaMailbox(box, "full", disk.path());
+  box.WriteFile("full/KORVELIN.CFG", box.ReadFile("full/KORVELIN.CFG") + "GROUPMSGDIVISION " +
+                                         std::string(4070, 'd') + "\n");
+  box.WriteFile("full/sqafix.cfg", "EchoArea NO.GROUP Z \"None\"\nEchoArea ONE A \"One\"\n");
   ProgramRun run = RunProgram(kLinux.exe, {box.Sub("full")}, box.path());
   EXPECT_EQ(run.exit_status, 255);
   const std::string end =
-      "unerwarteter Programmfehler\n 5 \n\nDisk full in line No line number in module KORVELIN at address 0000:0000\n";
+      "unerwarteter Programmfehler\n 61 \n\nDisk full in line No line number in module KORVELIN at address 0000:0000\n";
   ASSERT_GE(run.output.size(), end.size());
   EXPECT_EQ(run.output.substr(run.output.size() - end.size()), end);
+  EXPECT_NE(run.diagnostics.find(disk.path() + "/A.CTL: Fehler: Datentraeger voll (61)\n"), std::string::npos)
+      << run.diagnostics;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(disk.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"KORVELIX.LCK", "filler"}));
 }
 
 // Names in KORVELIN.CFG that are relative lie below its directory: run from

@@ -24,18 +24,23 @@ const std::string kVersionText =
 const std::string kFatal62 = "unerwarteter Programmfehler\n 62 \n";
 
 // A mailbox for korvelix in a directory of its own: KORVELIN.CFG naming
-// squish.cfg, sqafix.cfg and ctl/ beside it (each by its host path), and one
-// group A with one area.
+// squish.cfg, sqafix.cfg and ctl/ beside it (each by its host path), groups
+// A and B with one area each, and one area without a group. Its
+// configuration checks clean.
 struct LinuxMailbox {
   TempDir box;
 
   std::string Config(const std::string& echo_ctl_path) const {
     return "SQUISHCFG " + box.Sub("squish.cfg") + "\nSQAFIXCFG " + box.Sub("sqafix.cfg") + "\nECHOCTLPATH " +
-           echo_ctl_path + "\nGROUPSTART\nGROUPLETTER A\nGROUPSTART\nGROUPLETTER B\n";
+           echo_ctl_path + "\n" + Group("A") + Group("B");
   }
-  void Write(const std::string& sqafix = "EchoArea ONE A \"One\"\nEchoArea TWO X \"Two\"\n") const {
+  static std::string Group(const std::string& letter) {
+    return "GROUPSTART\nGROUPLETTER " + letter + "\nGROUPACS Normal\nGROUPSTYLE Squish Echo\nGROUPORIGIN 2:2476/100 " +
+           letter + "\nGROUPMSGDIVISION " + letter + " Normal . Gruppe " + letter + "\n";
+  }
+  void Write(const std::string& sqafix = "EchoArea ONE A \"One\"\nEchoArea TWO X \"Two\"\nEchoArea THREE B \"Three\"\n") const {
     box.WriteFile("KORVELIN.CFG", Config(box.Sub("ctl")));
-    box.WriteFile("squish.cfg", "EchoArea ONE /msg/one\n");
+    box.WriteFile("squish.cfg", "EchoArea ONE /msg/one\nEchoArea THREE /msg/three\n");
     box.WriteFile("sqafix.cfg", sqafix);
     box.MakeDir("ctl");
   }
@@ -46,9 +51,9 @@ struct LinuxMailbox {
     }
     return names;
   }
-  // The summary line of a run of this mailbox: one area in A, one without a group.
+  // The summary line of a run of this mailbox: one area in A, one in B, one without a group.
   std::string Summary() const {
-    return "korvelix: 1 Area in 2 Gruppen, 1 ohne Gruppe (NOGROUP.LOG), 0 Warnungen; ECHOAREA.CTL: " +
+    return "korvelix: 2 Areas in 2 Gruppen, 1 ohne Gruppe (NOGROUP.LOG), 0 Warnungen; ECHOAREA.CTL: " +
            box.Sub("ctl/ECHOAREA.CTL") + "\n";
   }
 };
@@ -146,9 +151,21 @@ int CountLinesStartingWith(const std::string& text, const std::string& head) {
   return count;
 }
 
+// The error findings of diagnostics, each line with its line end: what a
+// failure says, without the warnings its configuration gives too.
+std::string ErrorLines(const std::string& diagnostics) {
+  std::string errors;
+  std::istringstream lines(diagnostics);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(": Fehler: ") != std::string::npos) errors += line + "\n";
+  }
+  return errors;
+}
+
 // The summary's figures agree with the files the run wrote and with the
-// groups KORVELIN.CFG configures; a quiet run of the same mailbox writes the
-// same files and says nothing.
+// groups KORVELIN.CFG configures, after the one warning the example is meant
+// to show; a quiet run of the same mailbox writes the same files and says
+// only that warning.
 TEST(LinuxCommandLine, SummaryOfTheExampleMailboxAndItsQuietRun) {
   TempDir scratch;
   const std::string box = scratch.Sub("box");
@@ -168,9 +185,12 @@ TEST(LinuxCommandLine, SummaryOfTheExampleMailboxAndItsQuietRun) {
   const int without_group = CountLinesStartingWith(no_group, "");
   ASSERT_GT(areas, 1);
   ASSERT_GT(without_group, 0);
-  EXPECT_EQ(run.diagnostics, "korvelix: " + std::to_string(areas) + " Areas in " + std::to_string(groups) +
+  const std::string warning = "korvelix: " + box +
+                              "/SQAFIX.CFG:27: Warnung: Bereich GER.LITERATUR fehlt in der Squish-Konfiguration: "
+                              "PATH bleibt leer\n";
+  EXPECT_EQ(run.diagnostics, warning + "korvelix: " + std::to_string(areas) + " Areas in " + std::to_string(groups) +
                                  " Gruppen, " + std::to_string(without_group) +
-                                 " ohne Gruppe (NOGROUP.LOG), 0 Warnungen; ECHOAREA.CTL: " + box +
+                                 " ohne Gruppe (NOGROUP.LOG), 1 Warnung; ECHOAREA.CTL: " + box +
                                  "/CTL/ECHOAREA.CTL\n");
 
   const std::string echo_area = scratch.ReadFile("box/CTL/ECHOAREA.CTL");
@@ -179,7 +199,7 @@ TEST(LinuxCommandLine, SummaryOfTheExampleMailboxAndItsQuietRun) {
   ProgramRun quiet = RunProgram(KORVELIN_LINUX_EXE, {"--quiet", box}, scratch.path());
   EXPECT_EQ(quiet.exit_status, 0);
   EXPECT_EQ(quiet.output, "");
-  EXPECT_EQ(quiet.diagnostics, "");
+  EXPECT_EQ(quiet.diagnostics, warning);
   EXPECT_EQ(scratch.ReadFile("box/CTL/ECHOAREA.CTL"), echo_area);
   EXPECT_EQ(scratch.ReadFile("box/CTL/NOGROUP.LOG"), no_group);
 }
@@ -210,11 +230,12 @@ TEST(LinuxCommandLine, FailureDiagnosticsNameTheFileAndTheCode) {
       {"SQAFIXCFG names a missing file", std::nullopt, "", false, 2,
        WithLfLineEnds(kUsageScreen + kFileMissingLine),
        "korvelix: SQAFIXCFG " + box.Sub("sqafix.cfg") + ": Fehler: Datei nicht gefunden (53)\n"},
-      {"no SQUISHCFG line", "SQAFIXCFG " + box.Sub("sqafix.cfg") + "\nECHOCTLPATH " + box.Sub("ctl") + "\n",
+      {"no SQUISHCFG line",
+       "SQAFIXCFG " + box.Sub("sqafix.cfg") + "\nECHOCTLPATH " + box.Sub("ctl") + "\n" + LinuxMailbox::Group("A"),
        "EchoArea ONE A \"One\"\n", false, 1, "unerwarteter Programmfehler\n 52 \n",
-       "korvelix: SQUISHCFG: Fehler: Kein Dateiname oder falsche Kanalnummer (52)\n"},
+       "korvelix: " + box.Sub("KORVELIN.CFG") + ": Fehler: SQUISHCFG fehlt oder ist leer: keine Datei zu lesen (52)\n"},
       {"an empty KORVELIN.CFG", "", "", false, 1, kFatal62,
-       "korvelix: " + box.Sub("KORVELIN.CFG") + ":1: Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)\n"},
+       "korvelix: " + box.Sub("KORVELIN.CFG") + ": Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)\n"},
       {"a read-only group file", std::nullopt, "EchoArea ONE A \"One\"\n", true, 1, "",
        "korvelix: " + box.Sub("ctl/B.CTL") +
            ": Fehler: Zugriff auf Pfad oder Datei nicht moeglich (schreibgeschuetzt oder keine Berechtigung) (75)\n"},
@@ -245,7 +266,7 @@ TEST(LinuxCommandLine, FailureDiagnosticsNameTheFileAndTheCode) {
       options.as_user_nobody = c.read_only_b;
       ProgramRun run = RunProgram(KORVELIN_LINUX_EXE, args, box.path(), options);
       EXPECT_EQ(run.exit_status, c.status) << what;
-      EXPECT_EQ(run.diagnostics, c.diagnostics) << what;
+      EXPECT_EQ(ErrorLines(run.diagnostics), c.diagnostics) << what;
       if (quiet) {
         EXPECT_EQ(run.output, "") << what;
       } else if (!c.output.empty()) {
@@ -279,7 +300,7 @@ TEST(LinuxCommandLine, AFailureAfterTheTrapIsNamedToo) {
     if (quiet) args.insert(args.begin(), "--quiet");
     ProgramRun run = RunProgram(KORVELIN_LINUX_EXE, args, mailbox.box.path());
     EXPECT_EQ(run.exit_status, 255) << quiet;
-    EXPECT_EQ(run.diagnostics, diagnostics) << quiet;
+    EXPECT_EQ(ErrorLines(run.diagnostics), diagnostics) << quiet;
     if (quiet) {
       EXPECT_EQ(run.output, "");
     } else {

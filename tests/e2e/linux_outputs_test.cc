@@ -68,7 +68,7 @@ void WriteMailbox(const std::string& dir, int areas, const std::string& use_incl
                     "/CTL\nUSEINCLUDE " + use_include + "\n";
   for (char group : std::string("ABCD")) {
     cfg += "GROUPSTART\nGROUPLETTER " + std::string(1, group) + "\nGROUPACS Normal\nGROUPSTYLE Squish Echo\n"
-           "GROUPMSGDIVISION " + division + " " + group + "\n";
+           "GROUPORIGIN 2:2476/100 Die Box\nGROUPMSGDIVISION " + division + " " + group + "\n";
   }
   std::string squish;
   std::string sqafix;
