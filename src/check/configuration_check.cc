@@ -66,7 +66,16 @@ void ReportCheckWarning(std::string_view where, int line, const std::string& tex
   ReportFinding(FindingKind::kWarning, where, line, text);
 }
 
-std::string Quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
+// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
+// added to a string at -O3.
+std::string Quoted(std::string_view value) {
+  std::string quoted;
+  quoted.reserve(value.size() + 2);
+  quoted += '"';
+  quoted += value;
+  quoted += '"';
+  return quoted;
+}
 
 int CheckConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups, AreaPathIndex& index) {
   CheckContext check{settings, groups, index, std::string(JoinPath(config_dir, "KORVELIN.CFG").view())};
