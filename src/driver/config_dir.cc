@@ -6,15 +6,6 @@
 
 namespace korvelin {
 
-namespace {
-
-// The option and the blank that parts it from a directory.
-const char kCheckOption[] = "--check";
-const char kCheckOptionAndBlank[] = "--check ";
-constexpr int kCheckOptionAndBlankLength = 8;
-
-}  // namespace
-
 Text FormConfigDir(const Text& command_tail, const std::function<Text()>& current_dir) {
   Text dir = WithBuildSeparators(Len(command_tail) == 0 ? current_dir() : command_tail);
   Text trimmed = LTrim(RTrim(dir));
@@ -30,10 +21,6 @@ Text ConfigDirOf(const std::vector<std::string>& words) {
 }
 
 const char kNoDirectoryText[] = "Leere Pfadangabe: kein Verzeichnis fuer KORVELIN.CFG";
-
-Text CheckedDirectory(const Text& command_tail) {
-  return Mid(command_tail, kCheckOptionAndBlankLength + 1, Len(command_tail));
-}
 
 Dispatch ChooseDispatch(const Text& config_dir, int code) {
   if (Len(config_dir) == 0 || InStr(config_dir, "?") > 0 || code == kPathNotFound || code == kFileNotFound) {
