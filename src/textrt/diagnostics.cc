@@ -4,6 +4,7 @@
 
 #include "host/host_process.h"
 #include "platform/platform_rules.h"
+#include "textrt/console_flush.h"
 #include "textrt/file_names.h"
 
 namespace korvelin {
@@ -21,6 +22,10 @@ void Emit(std::string line) {
     held += line;
     return;
   }
+  // What the screen wrote so far goes first, so that a log that takes both
+  // streams (cron's, "2>&1") has the line where it happened: the summary
+  // after the last screen.
+  FlushConsole();
   // Standard error is the last word the program has; a failure to write it
   // has nowhere to be reported.
   (void)WriteStandardError(line);

@@ -193,6 +193,13 @@ TEST(LinuxCommandLine, SummaryOfTheExampleMailboxAndItsQuietRun) {
                                  " ohne Gruppe (NOGROUP.LOG), 1 Warnung; ECHOAREA.CTL: " + box +
                                  "/CTL/ECHOAREA.CTL\n");
 
+  // Both streams in one log, as cron keeps them: the summary is its last line.
+  ProgramRun logged = RunProgram("/bin/sh", {"-c", "\"$0\" \"$1\" 2>&1", KORVELIN_LINUX_EXE, box}, scratch.path());
+  ASSERT_EQ(logged.exit_status, 0);
+  const std::string summary = run.diagnostics.substr(warning.size());
+  ASSERT_GE(logged.output.size(), summary.size());
+  EXPECT_EQ(logged.output.substr(logged.output.size() - summary.size()), summary);
+
   const std::string echo_area = scratch.ReadFile("box/CTL/ECHOAREA.CTL");
   std::filesystem::remove_all(box + "/CTL");
   std::filesystem::create_directory(box + "/CTL");
