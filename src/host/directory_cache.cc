@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace korvelin {
@@ -20,7 +21,17 @@ char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' -
 // so that names equal ignoring case stand together, in byte order.
 int CompareFolded(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
+  std::size_t i = 0;
+  // Bytes equal as they stand are equal folded: a shared prefix (the
+  // temporaries' ".korvelix.") is passed eight bytes at a time.
+  for (; i + 8 <= common; i += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  for (; i < common; ++i) {
     const unsigned char x = static_cast<unsigned char>(Folded(a[i]));
     const unsigned char y = static_cast<unsigned char>(Folded(b[i]));
     if (x != y) return x < y ? -1 : 1;

@@ -32,12 +32,22 @@ void SetTerminationHandlers(void (*handler)(int)) {
 
 // The identity of a file among the outputs: names that differ only in the
 // case of a-z reach one file, as the run time's names do.
-std::string KeyOf(const HostFileName& name) {
-  std::string key(1, name.drive);
+// Formed into key, whose storage is kept from one call to the next.
+void FormKey(const HostFileName& name, std::string& key) {
+  key.assign(1, name.drive);
   for (const HostNameComponent& component : name.components) {
     key += '/';
-    for (char c : component.completed) key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    const std::size_t from = key.size();
+    key += component.completed;
+    for (std::size_t i = from; i < key.size(); ++i) {
+      if (key[i] >= 'a' && key[i] <= 'z') key[i] = static_cast<char>(key[i] - 32);
+    }
   }
+}
+
+std::string KeyOf(const HostFileName& name) {
+  std::string key;
+  FormKey(name, key);
   return key;
 }
 
@@ -223,7 +233,9 @@ class Transaction final : public HostFileSystem {
   }
 
   Output* Find(const HostFileName& name) {
-    auto found = by_key_.find(KeyOf(name));
+    // Asked at every open: the key is formed in storage kept for it.
+    FormKey(name, find_key_);
+    auto found = by_key_.find(find_key_);
     return found == by_key_.end() ? nullptr : &outputs_[found->second];
   }
 
@@ -316,6 +328,7 @@ class Transaction final : public HostFileSystem {
   std::string prefix_;
   std::vector<Output> outputs_;  // in the order the run first wrote or deleted them
   std::unordered_map<std::string, std::size_t> by_key_;
+  std::string find_key_;
 };
 
 std::optional<Transaction> open_transaction;

@@ -75,7 +75,7 @@ auto OnNamedFile(const Text& name, const char* keyword, Operation operation) {
     return operation(completed);
   } catch (RunError& failure) {
     failure.NameFileUnlessNamed(
-        FailedFile{completed != nullptr ? HostPathOf(completed->host) : std::string(name.view()), keyword, 0});
+        FailedFile{completed != nullptr ? completed->host_path : std::string(name.view()), keyword, 0});
     throw;
   }
 }
@@ -291,7 +291,7 @@ void Open(const Text& name, int channel, OpenMode mode, const char* keyword, con
   ch.filled = 0;
   ch.read_pos = 0;
   ch.truncate_pending = mode == OpenMode::kOutput && !rules.truncate_output_at_open;
-  ch.name = HostPathOf(completed.host);
+  ch.name = completed.host_path;
   ch.keyword = keyword;
   if (mode != OpenMode::kInput) file_opened_for_writing = true;
 }

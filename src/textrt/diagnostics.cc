@@ -79,7 +79,7 @@ void ReportFailure(const RunError& failure) {
 
 std::string DiagnosticPath(const Text& name) {
   if (ActiveRules().diagnostics_program == nullptr) return std::string(name.view());
-  return HostPathOf(CompleteFileName(name, NameUse::kOpen).host);
+  return CompleteFileName(name, NameUse::kOpen).host_path;
 }
 
 void ReportNote(std::string_view text) {

@@ -131,6 +131,7 @@ const CompletedName& CompleteFileName(const Text& name, NameUse use) {
     result.full += components[i].completed;
   }
   if (result.full.size() > static_cast<std::size_t>(kMaxCompletedNameLength)) Raise(kBadFileName);
+  result.host_path = HostPathOf(result.host);
   return completions.Hold(bytes, use, cwd, std::move(result));
 }
 

@@ -24,6 +24,9 @@ struct CompletedName {
   // The whole completed name, "C:\BBS\A.CTL": what identifies one file among
   // the open channels.
   std::string full;
+  // HostPathOf(host), formed once with the completion: the name a failure
+  // on the file is reported by, taken at every open.
+  std::string host_path;
 };
 
 inline constexpr int kMaxCompletedNameLength = 129;

@@ -98,6 +98,7 @@ const CompletedName& CompleteHostPath(const Text& name) {
     result.full += UpperCased(identity[i]);
   }
   if (result.full.size() > static_cast<std::size_t>(kMaxHostPathLength)) Raise(kBadFileName);
+  result.host_path = HostPathOf(result.host);
   return completions.Hold(name.view(), NameUse::kOpen, cwd, std::move(result));
 }
 

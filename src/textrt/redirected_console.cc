@@ -28,11 +28,14 @@ RedirectedConsole::RedirectedConsole(std::function<void(std::string_view)> sink,
     : sink_(std::move(sink)), line_end_(line_end), text_(text) {}
 
 void RedirectedConsole::WriteItem(std::string_view item) {
-  if (NextColumnControl(item, 0) != item.size()) {
+  // Most items are printable ASCII alone: no control, a column a byte in
+  // every build's text, told by one scan.
+  const bool plain = PastPrintableAscii(item, 0) == item.size();
+  if (!plain && NextColumnControl(item, 0) != item.size()) {
     ConsoleDevice::WriteItem(item);
     return;
   }
-  const int columns = ScreenColumns(text_, item);
+  const int columns = plain ? static_cast<int>(item.size()) : ScreenColumns(text_, item);
   if (LineEndBeforeItem(kWidth, column_, columns)) LineEnd();
   Put(item);
   column_ += columns;
