@@ -32,6 +32,8 @@ Text TagAreaName(const Text& tag);
 void WriteAreaBlock(const Settings& settings, const GroupEntry& row, const EchoAreaEntry& area, const Text& path);
 // Whether UseInclude selects include mode ("YES" or "JA"); otherwise merge mode.
 bool IsIncludeMode(const Settings& settings);
+// The Include line ECHOAREA.CTL names a group's file with in include mode.
+Text IncludeLine(const Settings& settings, const Text& letter);
 // Writes ECHOAREA.CTL in include or merge mode.
 void AssembleEchoAreaCtl(const Settings& settings, const GroupTable& groups);
 

@@ -35,12 +35,16 @@ bool IsIncludeMode(const Settings& settings) {
   return Equal(settings.UseInclude, "YES") || Equal(settings.UseInclude, "JA");
 }
 
+Text IncludeLine(const Settings& settings, const Text& letter) {
+  return Concat("Include ", FileReference(LowerCaseGroupFileName(settings, letter)));
+}
+
 void AssembleEchoAreaCtl(const Settings& settings, const GroupTable& groups) {
   const Text echo_area = InEchoCtlPath(settings, kEchoAreaName);
   OpenOutput(echo_area, kEchoAreaChannel);
   if (IsIncludeMode(settings)) {
     for (int row = 0; row <= groups.High(); ++row) {
-      WriteLine(kEchoAreaChannel, Concat("Include ", FileReference(LowerCaseGroupFileName(settings, groups[row].Letter))));
+      WriteLine(kEchoAreaChannel, IncludeLine(settings, groups[row].Letter));
     }
   } else {
     for (int row = 0; row <= groups.High(); ++row) {

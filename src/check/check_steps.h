@@ -37,6 +37,11 @@ void ReportCheckError(CheckContext& check, std::string_view where, int line, std
 void ReportCheckWarning(std::string_view where, int line, const std::string& text);
 // A value as a finding shows it: between double quotes.
 std::string Quoted(std::string_view value);
+// Where a finding on a configured file stands: "SQAFIXCFG /fido/sqafix.cfg".
+std::string KeywordAndPath(SettingKeyword keyword, const Text& value);
+// Whether a letter holds one of a-z: it then matches no group text, which
+// the run compares upper-cased.
+bool HasLowerCase(std::string_view letter);
 
 // ECHOCTLPATH, USEINCLUDE, USEMSGAREA and the Include lines they give.
 void CheckOutputSettings(CheckContext& check);
@@ -45,7 +50,7 @@ void CheckGroups(CheckContext& check);
 // Whether configured (a SQUISHCFG or SQAFIXCFG value) names one of the run's
 // outputs; reports the error (55) when it does, and the failure when the
 // name cannot be located (then it is not read either).
-bool ReportNamedOutput(CheckContext& check, SettingKeyword keyword);
+bool ReportNamedOutput(CheckContext& check, SettingKeyword keyword, const Text& value);
 // Reads the SqaFix configuration as the run will, and reports its areas'
 // findings and the groups no area reaches.
 void CheckSqaFixAreas(CheckContext& check);

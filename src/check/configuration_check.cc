@@ -11,7 +11,6 @@
 #include "textrt/channels.h"
 #include "textrt/diagnostics.h"
 #include "textrt/paths.h"
-#include "textrt/process.h"
 
 namespace korvelin {
 
@@ -48,14 +47,14 @@ bool ConfiguredFile(CheckContext& check, SettingKeyword keyword, const Text& val
                      kBadFileNameOrNumber);
     return false;
   }
-  return !ReportNamedOutput(check, keyword);
+  return !ReportNamedOutput(check, keyword, value);
 }
+
+}  // namespace
 
 std::string KeywordAndPath(SettingKeyword keyword, const Text& value) {
   return std::string(SettingKeywordName(keyword)) + " " + std::string(value.view());
 }
-
-}  // namespace
 
 void ReportCheckError(CheckContext& check, std::string_view where, int line, std::string_view text, int code) {
   if (check.first_error == 0) check.first_error = code;

@@ -24,13 +24,6 @@ bool IsPlainName(std::string_view letter) {
   return !letter.empty() && letter != "." && letter != ".." && letter.find_first_of("/\\") == std::string_view::npos;
 }
 
-bool HasLowerCase(std::string_view letter) {
-  for (const char c : letter) {
-    if (c >= 'a' && c <= 'z') return true;
-  }
-  return false;
-}
-
 // A letter that is no plain name, or one whose file another group or the run
 // itself writes too: an error. Gives whether the letter names a file of its own.
 bool CheckLetter(CheckContext& check, int row, std::map<std::string, int>& letter_lines) {
@@ -82,8 +75,7 @@ void CheckGroupFile(CheckContext& check, int row) {
     check.outputs.push_back({std::string(FileReference(GroupControlFileName(check.settings, letter)).view()),
                              std::string(UCase(Concat(letter, ".CTL")).view())});
     if (!IsIncludeMode(check.settings)) return;
-    const std::size_t include_bytes = std::string_view("Include ").size() +
-                                      FileReference(LowerCaseGroupFileName(check.settings, letter)).view().size();
+    const std::size_t include_bytes = static_cast<std::size_t>(Len(IncludeLine(check.settings, letter)));
     if (letter.view().find_first_of(" \t") != std::string_view::npos) {
       ReportCheckWarning(check.config_file, line,
                          "Leerzeichen oder Tabulator in GROUPLETTER " + Quoted(letter.view()) +
@@ -144,6 +136,13 @@ void CheckGroups(CheckContext& check) {
     if (CheckLetter(check, row, letter_lines) && check.outputs_known) CheckGroupFile(check, row);
     CheckGroupFields(check, row);
   }
+}
+
+bool HasLowerCase(std::string_view letter) {
+  for (const char c : letter) {
+    if (c >= 'a' && c <= 'z') return true;
+  }
+  return false;
 }
 
 }  // namespace korvelin

@@ -78,16 +78,14 @@ void CheckOutputSettings(CheckContext& check) {
   }
 }
 
-bool ReportNamedOutput(CheckContext& check, SettingKeyword keyword) {
+bool ReportNamedOutput(CheckContext& check, SettingKeyword keyword, const Text& value) {
   if (!check.outputs_known) return false;
-  const Text& value = keyword == kSquishCfgKeyword ? check.settings.SquishCfg : check.settings.SqaFixCfg;
   std::string reference;
   try {
     reference = std::string(FileReference(value).view());
   } catch (const RunError& failure) {
     // A name that leads nowhere is what its read would report; it is not read.
-    ReportCheckError(check, std::string(SettingKeywordName(keyword)) + " " + std::string(value.view()), 0,
-                     ErrorMeaning(failure.code()), failure.code());
+    ReportCheckError(check, KeywordAndPath(keyword, value), 0, ErrorMeaning(failure.code()), failure.code());
     return true;
   }
   for (const RunOutput& output : check.outputs) {

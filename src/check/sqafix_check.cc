@@ -12,7 +12,6 @@
 #include "areas/echo_area_entry_reader.h"
 #include "check/check_steps.h"
 #include "textrt/channels.h"
-#include "textrt/diagnostics.h"
 #include "textrt/text_findings.h"
 
 namespace korvelin {
@@ -39,6 +38,7 @@ struct SqaFixPass {
   std::vector<bool> row_takes_areas = {};
   std::vector<AreaKey> keys = {};
   std::string upper_group = {};  // kept from line to line, so no line allocates it
+  bool by_tag = false;           // the areas are named by their tags (USEMSGAREA TAG)
 };
 
 // The group word with a-z upper-cased, as UCase gives it.
@@ -125,7 +125,7 @@ void CheckArea(SqaFixPass& pass, const EchoAreaWords& area) {
     taken = true;
   }
   CheckDescription(pass, area);
-  pass.keys.push_back(KeyOf(area.tag, NamesAreasByTag(pass.check.settings), pass.line_number));
+  pass.keys.push_back(KeyOf(area.tag, pass.by_tag, pass.line_number));
   if (!taken) return;
   CheckPath(pass, area);
   ReportBlockValueFindings(pass.where, pass.line_number, "DESC", area.description);
@@ -136,7 +136,7 @@ void ReportGroupsWithoutAreas(const SqaFixPass& pass) {
   const CheckContext& check = pass.check;
   for (int row = 0; row <= check.groups.High() && row < static_cast<int>(check.lines.groups.size()); ++row) {
     const Text& letter = check.groups[row].Letter;
-    if (pass.row_takes_areas[static_cast<std::size_t>(row)] || Len(letter) == 0 || !Equal(letter, UCase(letter))) {
+    if (pass.row_takes_areas[static_cast<std::size_t>(row)] || Len(letter) == 0 || HasLowerCase(letter.view())) {
       continue;
     }
     ReportCheckWarning(check.config_file, check.lines.groups[row].field[kLetterKeyword],
@@ -149,6 +149,7 @@ void ReportGroupsWithoutAreas(const SqaFixPass& pass) {
 void CheckSqaFixAreas(CheckContext& check) {
   SqaFixPass pass{check, std::string(check.settings.SqaFixCfg.view())};
   pass.row_takes_areas.assign(static_cast<std::size_t>(check.groups.High()) + 1, false);
+  pass.by_tag = NamesAreasByTag(check.settings);
   OpenInput(check.settings.SqaFixCfg, kSqaFixChannel);
   // Line by line as ReadEchoAreaEntry reads: the first read before any test,
   // so a file of zero bytes fails with 62, and the last line always handled.

@@ -17,7 +17,8 @@ namespace korvelin {
 
 namespace {
 
-void ReadTheConfiguration(const ProgramOptions& options) {
+// The check of the directory the options name; an empty one is an error of its own.
+void CheckTheConfiguration(const ProgramOptions& options) {
   const Text config_dir = ConfigDirOf(options.directory_words);
   if (Len(config_dir) == 0) {
     ReportFinding(FindingKind::kError, "", 0, kNoDirectoryText);
@@ -34,7 +35,7 @@ void ReadTheConfiguration(const ProgramOptions& options) {
 void RunCheckOnly(const ProgramOptions& options) {
   SilenceConsole();
   try {
-    ReadTheConfiguration(options);
+    CheckTheConfiguration(options);
   } catch (const RunError& failure) {
     ReportFailure(failure);
   }

@@ -12,7 +12,6 @@
 #include "areas/area_path_index.h"
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
-#include "banner/banner.h"
 #include "config/read_configuration.h"
 #include "config/settings.h"
 #include "check/configuration_check.h"
@@ -47,7 +46,8 @@ void ReadConfigurations(const Text& config_dir, Settings& settings, GroupTable& 
   LoadAreaPathIndex(settings.SquishCfg, index);
 }
 
-RunFigures RunSequence(const Text& config_dir) {
+// The run; its figures only where a summary is to be written.
+RunFigures RunSequence(const Text& config_dir, bool summarize) {
   Settings settings;
   GroupTable groups;
   AreaPathIndex index;
@@ -57,10 +57,11 @@ RunFigures RunSequence(const Text& config_dir) {
   figures.without_group = RunAreaAssignment(settings, groups, index);
   AssembleEchoAreaCtl(settings, groups);
   CommitRunOutputs();
+  if (!summarize) return figures;
   figures.groups = groups.High() + 1;
   for (int row = 0; row <= groups.High(); ++row) figures.areas += groups[row].AreaCount;
   figures.warnings = FindingCount(FindingKind::kWarning);
-  figures.echo_area = DiagnosticPath(InEchoCtlPath(settings, "ECHOAREA.CTL"));
+  figures.echo_area = DiagnosticPath(InEchoCtlPath(settings, kEchoAreaName));
   return figures;
 }
 
@@ -82,8 +83,9 @@ RunFigures RunSequence(const Text& config_dir) {
       ShowFatalMessage(code);
       EndProgram(ProgramEnd::kFatalMessage);
     case Dispatch::kRun: {
-      const RunFigures figures = RunSequence(config_dir);
-      if (!options.quiet) ReportNote(RunSummaryText(figures));
+      const bool summarize = !options.quiet && FindingsWanted();
+      const RunFigures figures = RunSequence(config_dir, summarize);
+      if (summarize) ReportNote(RunSummaryText(figures));
       break;
     }
   }

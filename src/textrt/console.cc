@@ -41,6 +41,8 @@ class SilentConsole : public ConsoleDevice {
  public:
   int Width() const override { return RedirectedConsole::kWidth; }
   int Column() const override { return 1; }
+  // Nothing is shown: not even an item's columns are counted.
+  void WriteItem(std::string_view) override {}
   void Write(std::string_view) override {}
   void LineEnd() override {}
   void Clear() override {}

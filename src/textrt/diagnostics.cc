@@ -12,20 +12,25 @@ namespace korvelin {
 namespace {
 
 int finding_counts[2] = {0, 0};
-// Lines not yet written, while standard output is a terminal.
+// Lines not yet written, while standard output is a terminal and its last
+// screen is still to come; once they are written, nothing is held any more.
 std::string held;
+bool held_written = false;
 
 // Writes one diagnostic line, or holds it while a screen may still be drawn.
 void Emit(std::string line) {
   line += '\n';
   if (StandardOutputIsTerminal()) {
-    held += line;
-    return;
+    if (!held_written) {
+      held += line;
+      return;
+    }
+  } else {
+    // What the screen wrote so far goes first, so that a log that takes both
+    // streams (cron's, "2>&1") has the line where it happened: the summary
+    // after the last screen.
+    FlushConsole();
   }
-  // What the screen wrote so far goes first, so that a log that takes both
-  // streams (cron's, "2>&1") has the line where it happened: the summary
-  // after the last screen.
-  FlushConsole();
   // Standard error is the last word the program has; a failure to write it
   // has nowhere to be reported.
   (void)WriteStandardError(line);
@@ -72,13 +77,12 @@ void ReportFailure(const RunError& failure) {
     if (file.keyword != nullptr && !file.name.empty()) where += ' ';
     where += file.name;
   }
-  std::string text = ErrorMeaning(failure.code());
-  text += " (" + std::to_string(failure.code()) + ")";
-  ReportFinding(FindingKind::kError, where, failure.names_file() ? failure.file().line : 0, text);
+  ReportFinding(FindingKind::kError, where, failure.names_file() ? failure.file().line : 0,
+                ErrorMeaning(failure.code()), failure.code());
 }
 
 std::string DiagnosticPath(const Text& name) {
-  if (ActiveRules().diagnostics_program == nullptr) return std::string(name.view());
+  if (!FindingsWanted()) return std::string(name.view());
   return CompleteFileName(name, NameUse::kOpen).host_path;
 }
 
@@ -92,6 +96,7 @@ void ReportNote(std::string_view text) {
 }
 
 void WriteHeldDiagnostics() {
+  held_written = true;
   if (held.empty()) return;
   (void)WriteStandardError(held);
   held.clear();
