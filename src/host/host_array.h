@@ -47,8 +47,6 @@ class HostArray {
     std::memmove(items_ + at, items_ + at + 1, (size_ - at - 1) * sizeof(T));
     --size_;
   }
-  // Keeps the storage for the next use.
-  void Truncate() { size_ = 0; }
   // Gives the storage back.
   void Clear() {
     if (items_ != nullptr) FreeHostMemory(items_, capacity_ * sizeof(T));

@@ -380,11 +380,18 @@ class PosixFileSystemImpl final : public HostFileSystem {
       const Resolved& where = Resolve(name);
       if (where.fault != HostFault::kNone) return {where.fault, false, std::string()};
       struct stat info;
-      if (where.exists && lstat(where.path.c_str(), &info) != 0 && RetryAfter(errno, where, attempt)) continue;
+      bool listed = false;
+      if (where.exists) {
+        listed = lstat(where.path.c_str(), &info) == 0;
+        if (!listed && RetryAfter(errno, where, attempt)) continue;
+      }
       // What an open for writing would refuse: a directory, a device, a
-      // file the process may not write.
-      struct stat target;
-      const bool writable = where.exists && stat(where.path.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+      // file the process may not write. A symbolic link is followed; any
+      // other entry is what lstat has just said.
+      struct stat followed;
+      const struct stat* target = listed && !S_ISLNK(info.st_mode) ? &info : nullptr;
+      if (where.exists && target == nullptr && stat(where.path.c_str(), &followed) == 0) target = &followed;
+      const bool writable = target != nullptr && S_ISREG(target->st_mode) &&
                             faccessat(AT_FDCWD, where.path.c_str(), W_OK, AT_EACCESS) == 0;
       return {HostFault::kNone, where.exists, where.path, writable};
     }

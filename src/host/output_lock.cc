@@ -10,9 +10,6 @@ namespace korvelin {
 HostLockResult LockOutputDirectory(const HostFileName& lock_file) {
   HostLockResult result;
   HostFileSystem& posix = PosixFileSystem();
-  HostLocateResult where = posix.Locate(lock_file);
-  if (where.fault == HostFault::kNone) result.directory = where.path.substr(0, where.path.rfind('/') + 1);
-  if (result.directory.size() > 1) result.directory.pop_back();
   HostOpenResult opened = posix.Open(lock_file, HostAccess::kReadWrite, false);
   if (opened.fault != HostFault::kNone) {
     result.fault = opened.fault;
@@ -23,6 +20,12 @@ HostLockResult LockOutputDirectory(const HostFileName& lock_file) {
     if (errno == EINTR) continue;
     result.held_by_other = errno == EWOULDBLOCK;
     if (!result.held_by_other) result.fault = HostFault::kOther;
+    if (result.held_by_other) {
+      // Only the diagnostic of a held lock names the directory.
+      HostLocateResult where = posix.Locate(lock_file);
+      if (where.fault == HostFault::kNone) result.directory = where.path.substr(0, where.path.rfind('/') + 1);
+      if (result.directory.size() > 1) result.directory.pop_back();
+    }
     posix.Close(opened.handle);
     break;
   }

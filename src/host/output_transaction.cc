@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,14 +21,28 @@ volatile std::sig_atomic_t termination_signal = 0;
 
 void NoteTermination(int signal) { termination_signal = signal; }
 
+// The signals that end a run by rolling it back, and what they did before
+// the transaction: a signal the caller ignores (SIGHUP under nohup) stays
+// ignored, and each gets back its own action at the end.
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP};
+struct sigaction earlier_actions[std::size(kTerminationSignals)];
+
 // Without SA_RESTART: a write blocked on standard output returns, is tried
 // again, and the transaction's next call takes the flag.
-void SetTerminationHandlers(void (*handler)(int)) {
+void NoteTerminationSignals() {
   struct sigaction action {};
-  action.sa_handler = handler;
+  action.sa_handler = NoteTermination;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+    sigaction(kTerminationSignals[i], nullptr, &earlier_actions[i]);
+    if (earlier_actions[i].sa_handler != SIG_IGN) sigaction(kTerminationSignals[i], &action, nullptr);
+  }
+}
+
+void RestoreTerminationSignals() {
+  for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+    sigaction(kTerminationSignals[i], &earlier_actions[i], nullptr);
+  }
 }
 
 // The identity of a file among the outputs: names that differ only in the
@@ -292,7 +307,6 @@ class Transaction final : public HostFileSystem {
       if (directories.insert(KeyOf(directory)).second) to_sync.push_back(directory);
     }
     for (Output& output : outputs_) {
-      if (!output.written && !output.remove_final) continue;
       HostLocateResult where = inner_.Locate(output.final_name);
       if (where.fault != HostFault::kNone) return where.fault;
       if (!where.exists) continue;
@@ -310,7 +324,7 @@ class Transaction final : public HostFileSystem {
     }
     if (HostFault fault = SyncAll(to_sync); fault != HostFault::kNone) return fault;
     for (Output& output : outputs_) {
-      if (output.written || !output.remove_final || !output.kept) continue;  // kept: it was there
+      if (output.written || !output.kept) continue;  // not written: removed; kept: it was there
       if (HostFault fault = inner_.Delete(output.final_name); fault != HostFault::kNone) return fault;
       output.removed = true;
     }
@@ -359,7 +373,7 @@ void RemoveLeftovers(const HostFileName& directory, std::string_view prefix) {
 void BeginOutputTransaction(const HostFileName& directory, std::string_view prefix) {
   RemoveLeftovers(directory, prefix);
   termination_signal = 0;
-  SetTerminationHandlers(NoteTermination);
+  NoteTerminationSignals();
   open_transaction.emplace(ActiveFileSystem(), std::string(prefix));
   SetActiveFileSystem(&*open_transaction);
 }
@@ -371,8 +385,9 @@ namespace {
 void CloseTransaction() {
   SetActiveFileSystem(&open_transaction->inner() == &PosixFileSystem() ? nullptr : &open_transaction->inner());
   open_transaction.reset();
-  SetTerminationHandlers(SIG_DFL);
-  // A signal that came during the last step ends the process as it asked.
+  RestoreTerminationSignals();
+  // A signal that came during the last step ends the process as it asked
+  // (by its earlier action, the default where the caller set none).
   if (termination_signal != 0) raise(termination_signal);
 }
 

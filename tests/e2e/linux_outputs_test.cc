@@ -90,7 +90,8 @@ struct Started {
   int output;
 };
 
-Started Start(const std::string& dir, const std::string& error_file) {
+// ignore_hangup: SIGHUP ignored as nohup leaves it, across the exec.
+Started Start(const std::string& dir, const std::string& error_file, bool ignore_hangup = false) {
   int out[2];
   if (pipe(out) != 0) ADD_FAILURE() << "pipe failed";
   pid_t pid = fork();
@@ -99,6 +100,7 @@ Started Start(const std::string& dir, const std::string& error_file) {
     int error = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(error, STDERR_FILENO);
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (ignore_hangup) signal(SIGHUP, SIG_IGN);
     execl(kExe, kExe, dir.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -267,6 +269,19 @@ TEST(LinuxOutputs, ASignalToEndTheRunLeavesTheEarlierFiles) {
     EXPECT_EQ(output.find("TAG    AREA.39999\n"), std::string::npos) << "the run ended before the signal";
     EXPECT_EQ(FilesIn(box.Sub("CTL")), earlier) << signal;
   }
+}
+
+// Under nohup a hangup is no end: the run goes on and replaces its files.
+TEST(LinuxOutputs, AnIgnoredHangupDoesNotEndTheRun) {
+  TempDir box;
+  WriteMailbox(box.path(), 40000, "ja", "new");
+  Started run = Start(box.path(), box.Sub("stderr"), /*ignore_hangup=*/true);
+  std::string output;
+  ASSERT_TRUE(ReadUntil(run, output, "TAG    AREA.2000\n"));
+  kill(run.pid, SIGHUP);
+  EXPECT_EQ(Finish(run, output), 0);
+  EXPECT_NE(output.find("TAG    AREA.39999\n"), std::string::npos);
+  EXPECT_TRUE(box.Exists("CTL/ECHOAREA.CTL"));
 }
 
 TEST(LinuxOutputs, OfTwoRunsStartedTogetherOneWritesAndTheOtherEndsAtOnce) {
