@@ -200,22 +200,28 @@ TEST_F(ReadConfigurationTest, LinesRecordWhereEachValueWasSet) {
   EXPECT_EQ(Rows(groups_), "A,x GROUPSTART,,,,0 | B,,,,,0");
 }
 
-// The reader looks for findings only where they reach anyone: under the DOS
-// rules a misspelt keyword counts nothing, under the Linux rules it is one
-// warning.
-TEST_F(ReadConfigurationTest, FindingsOnlyWhereTheRulesWantThem) {
-  const std::string cfg = "SQUISHCFG x\r\nGRUOPLETTER A\r\n";
-  for (const PlatformRules* rules : {&DosRules(), &LinuxRules()}) {
-    SetActiveRules(*rules);
-    ResetFindings();
+// The reader reports to the sink it is given, and without one looks for
+// nothing: not even the program's sink hears of the misspelt keyword.
+TEST_F(ReadConfigurationTest, FindingsGoToTheSinkTheReaderIsGiven) {
+  SetActiveRules(LinuxRules());
+  dir_.WriteFile("KORVELIN.CFG", "SQUISHCFG x\nGRUOPLETTER A\n");
+  StringDiagnosticsStream program_stream;
+  FindingSink program_sink("korvelix", program_stream);
+  SetProgramFindings(&program_sink);
+  for (const bool given : {false, true}) {
+    StringDiagnosticsStream stream;
+    FindingSink sink("korvelix", stream);
     Settings settings;
     GroupTable groups;
-    dir_.WriteFile("KORVELIN.CFG", cfg);
-    ReadConfiguration(Text(dir_.path()), settings, groups);
-    EXPECT_EQ(FindingCount(FindingKind::kWarning), rules == &LinuxRules() ? 1 : 0) << rules->name;
+    ReadConfiguration(Text(dir_.path()), settings, groups, nullptr, given ? &sink : nullptr);
+    EXPECT_EQ(stream.text, given ? dir_.path() + "/KORVELIN.CFG:2: Warnung: kein Schluesselwort in der Zeile "
+                                                 "(\"GRUOPLETTER\"): sie wird nicht gelesen\n"
+                                 : "");
+    EXPECT_EQ(sink.Count(FindingKind::kWarning), given ? 1 : 0);
   }
+  EXPECT_EQ(program_stream.text, "");
+  SetProgramFindings(nullptr);
   SetActiveRules(DosRules());
-  ResetFindings();
 }
 
 }  // namespace

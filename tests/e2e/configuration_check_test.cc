@@ -125,8 +125,8 @@ bool HasLine(const std::string& diagnostics, const std::string& expected) {
 
 // One change and what it gives. The finding is the beginning of its line:
 // "@CFG@:7: Fehler: ..." with @CFG@, @SQUISH@, @SQAFIX@ and @BOX@ for the
-// host paths, the program's name in front. code: the first error's, which
-// the run ends with; 0 for warnings only.
+// host paths. code: the first error's, which the run ends with; 0 for
+// warnings only.
 struct CheckCase {
   const char* what;
   std::vector<Edit> edits;
@@ -159,7 +159,7 @@ void RunCase(const CheckCase& c) {
   }
   WriteMailbox(box, c.edits);
   const std::map<std::string, std::string> before = Tree(box.path());
-  const std::string finding = "korvelix: " + Expand(c.finding, box);
+  const std::string finding = Expand(c.finding, box);
 
   const int check_status = c.code != 0 ? 1 : 3;
   ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path());
@@ -213,8 +213,7 @@ TEST(ConfigurationCheck, NoArgumentChecksTheCurrentDirectory) {
   WriteMailbox(box, {{File::kSqaFix, "INT.NEWS B", "INT.NEWS Q"}});
   ProgramRun check = RunProgram(kLinuxExe, {"--check"}, box.path());
   EXPECT_EQ(check.exit_status, 3);
-  EXPECT_EQ(check.diagnostics, "korvelix: " + box.path() +
-                                   "/KORVELIN.CFG:14: Warnung: kein Bereich der SqaFix-Konfiguration hat die Gruppe "
+  EXPECT_EQ(check.diagnostics, box.path() + "/KORVELIN.CFG:14: Warnung: kein Bereich der SqaFix-Konfiguration hat die Gruppe "
                                    "\"B\"\nkorvelix: 0 Fehler, 1 Warnung\n");
 }
 
@@ -249,9 +248,9 @@ TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
        0},
       {"USEINCLUDE and a remark",
        {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE ja   ; Include-Zeilen"}},
-       "@CFG@:5: Warnung: USEINCLUDE \"JA   ; INCLUDE-ZEILEN\" ist keins der Woerter YES, JA, NO, NEIN: es gilt der "
+       "@CFG@:5: Fehler: USEINCLUDE \"JA   ; INCLUDE-ZEILEN\" ist keins der Woerter YES, JA, NO, NEIN: es gaelte der "
        "Mischmodus",
-       0},
+       5},
       {"USEMSGAREA misspelt",
        {{File::kConfig, "USEMSGAREA tag", "USEMSGAERA tag"}},
        "@CFG@:6: Warnung: kein Schluesselwort in der Zeile (\"USEMSGAERA\"): sie wird nicht gelesen",
@@ -266,7 +265,7 @@ TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
        0},
       {"the SqaFix file missing",
        {{File::kConfig, "sqafix.cfg", "nosuch.cfg"}},
-       "SQAFIXCFG @BOX@/nosuch.cfg: Fehler: Datei nicht gefunden (53)",
+       "@CFG@:4: Fehler: SQAFIXCFG @BOX@/nosuch.cfg: Datei nicht gefunden (53)",
        53},
       {"a tab after SQUISHCFG",
        {{File::kConfig, "SQUISHCFG ", "SQUISHCFG\t"}},
@@ -274,7 +273,7 @@ TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
        52},
       {"an empty Squish file",
        {{File::kSquish, "; areas\nEchoArea GER.TALK /msg/gertalk -$\nEchoArea INT.NEWS /msg/intnews\n", ""}},
-       "SQUISHCFG @SQUISH@: Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)",
+       "@SQUISH@:1: Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)",
        62},
   };
   for (const CheckCase& c : cases) RunCase(c);
@@ -290,7 +289,7 @@ TEST(ConfigurationCheck, EachErrorEndsTheRunBeforeAnyFileIsTouched) {
        52},
       {"ECHOCTLPATH a directory there is not",
        {{File::kConfig, "@BOX@/ctl/", "@BOX@/nodir/"}},
-       "ECHOCTLPATH @BOX@/nodir: Fehler: Pfad nicht gefunden (76)",
+       "@CFG@:2: Fehler: ECHOCTLPATH @BOX@/nodir: Pfad nicht gefunden (76)",
        76},
       {"SQAFIXCFG missing",
        {{File::kConfig, "SQAFIXCFG @BOX@/sqafix.cfg\n", ""}},
@@ -298,7 +297,7 @@ TEST(ConfigurationCheck, EachErrorEndsTheRunBeforeAnyFileIsTouched) {
        52},
       {"SQUISHCFG in a directory there is not",
        {{File::kConfig, "@BOX@/squish.cfg", "@BOX@/nodir/squish.cfg"}},
-       "SQUISHCFG @BOX@/nodir/squish.cfg: Fehler: Pfad nicht gefunden (76)",
+       "@CFG@:3: Fehler: SQUISHCFG @BOX@/nodir/squish.cfg: Pfad nicht gefunden (76)",
        76},
       {"no group at all",
        {{File::kConfig, "GROUPSTART\n", ""}, {File::kConfig, "GROUPSTART\n", ""}},
@@ -346,6 +345,15 @@ TEST(ConfigurationCheck, EachErrorEndsTheRunBeforeAnyFileIsTouched) {
        "@CFG@:4: Fehler: SQAFIXCFG nennt NoGroup.LOG, eine Datei, die der Lauf selbst schreibt (55)",
        55,
        true},
+      {"USEMSGAREA a word it does not take",
+       {{File::kConfig, "USEMSGAREA tag", "USEMSGAREA tags"}},
+       "@CFG@:6: Fehler: USEMSGAREA \"TAGS\" ist keins der Woerter TAG, NUMBER: es gaelte die Bereichsnummer als Name "
+       "(5)",
+       5},
+      {"USEINCLUDE a word it does not take",
+       {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE oui"}},
+       "@CFG@:5: Fehler: USEINCLUDE \"OUI\" ist keins der Woerter YES, JA, NO, NEIN: es gaelte der Mischmodus",
+       5},
       {"SQUISHCFG naming ECHOAREA.CTL",
        {{File::kConfig, "@BOX@/squish.cfg", "@BOX@/ctl/ECHOAREA.CTL"}},
        "@CFG@:3: Fehler: SQUISHCFG nennt ECHOAREA.CTL, eine Datei, die der Lauf selbst schreibt (55)",
@@ -376,14 +384,6 @@ TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
       {"a group value before the first GROUPSTART",
        {{File::kConfig, "USEMSGAREA tag\n", "USEMSGAREA tag\nGROUPACS x\n"}},
        "@CFG@:7: Warnung: GROUPACS vor dem ersten GROUPSTART: der Wert gilt fuer keine Gruppe",
-       0},
-      {"USEMSGAREA a word it does not take",
-       {{File::kConfig, "USEMSGAREA tag", "USEMSGAREA tags"}},
-       "@CFG@:6: Warnung: USEMSGAREA \"TAGS\" ist keins der Woerter TAG, NUMBER: es gilt die Bereichsnummer als Name",
-       0},
-      {"USEINCLUDE a word it does not take",
-       {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE oui"}},
-       "@CFG@:5: Warnung: USEINCLUDE \"OUI\" ist keins der Woerter YES, JA, NO, NEIN: es gilt der Mischmodus",
        0},
       {"a letter no area uses",
        {{File::kSqaFix, "INT.NEWS B", "INT.NEWS A"}},
@@ -477,8 +477,8 @@ TEST(ConfigurationCheck, AFileThatMayNotBeReadIsNamedWithItsCode) {
   OpenUpForEveryone(box.Sub("ctl"), true);
   ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path(), true);
   EXPECT_EQ(check.exit_status, 1);
-  EXPECT_EQ(check.diagnostics, "korvelix: SQAFIXCFG " + box.Sub("sqafix.cfg") +
-                                   ": Fehler: Zugriff auf Pfad oder Datei nicht moeglich (schreibgeschuetzt oder keine Berechtigung) (75)\nkorvelix: 1 Fehler, 0 Warnungen\n");
+  EXPECT_EQ(check.diagnostics, box.Sub("KORVELIN.CFG") + ":4: Fehler: SQAFIXCFG " + box.Sub("sqafix.cfg") +
+                                   ": keine Leseberechtigung (75)\nkorvelix: 1 Fehler, 0 Warnungen\n");
   ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path(), true);
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_FALSE(box.Exists("ctl/A.CTL")) << "the failed run created a group file";
@@ -496,7 +496,7 @@ TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
   ASSERT_EQ(copy.exit_status, 0) << copy.diagnostics;
   ProgramRun run = RunProgram(kLinuxExe, {"--check", bundled.Sub("box")}, bundled.path());
   EXPECT_EQ(run.exit_status, 3);
-  EXPECT_EQ(run.diagnostics, "korvelix: " + bundled.Sub("box/SQAFIX.CFG") +
+  EXPECT_EQ(run.diagnostics, bundled.Sub("box/SQAFIX.CFG") +
                                  ":27: Warnung: Bereich GER.LITERATUR fehlt in der Squish-Konfiguration: "
                                  "PATH bleibt leer\n"
                                  "korvelix: 0 Fehler, 1 Warnung\n");
@@ -511,8 +511,8 @@ TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
   worked.WriteFile("SQAFIX.CFG", WithLfLineEnds(kWorkedExampleSqaFix));
   run = RunProgram(kLinuxExe, {"--check", worked.path()}, worked.path());
   EXPECT_EQ(run.exit_status, 3);
-  const std::string cfg = "korvelix: " + worked.Sub("KORVELIN.CFG") + ":12: Warnung: Gruppe \"B\" ohne ";
-  const std::string area = "korvelix: " + worked.Sub("SQAFIX.CFG") + ":";
+  const std::string cfg = worked.Sub("KORVELIN.CFG") + ":12: Warnung: Gruppe \"B\" ohne ";
+  const std::string area = worked.Sub("SQAFIX.CFG") + ":";
   EXPECT_EQ(run.diagnostics,
             cfg + "GROUPACS: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + cfg +
                 "GROUPSTYLE: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + cfg +
