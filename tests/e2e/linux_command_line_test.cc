@@ -71,6 +71,9 @@ TEST(LinuxCommandLine, EachOptionItsOutputItsDiagnosticsAndItsStatus) {
   TempDir outer;
   outer.WriteFile("-q/KORVELIN.CFG", mailbox.Config(outer.Sub("-q/ctl")));
   outer.MakeDir("-q/ctl");
+  // A "?" in a name other than "?" alone is a byte of a directory's name.
+  outer.WriteFile("q?/KORVELIN.CFG", mailbox.Config(outer.Sub("q?/ctl")));
+  outer.MakeDir("q?/ctl");
   const std::string usage = WithLfLineEnds(kUsageScreen);
   enum class Output { kEmpty, kHelp, kVersion, kUsage, kScreens };
   struct OptionCase {
@@ -87,6 +90,8 @@ TEST(LinuxCommandLine, EachOptionItsOutputItsDiagnosticsAndItsStatus) {
       {{"-V"}, 0, Output::kVersion, "", false},
       {{"--version"}, 0, Output::kVersion, "", false},
       {{"?"}, 0, Output::kUsage, "", false},
+      {{"-q", "qbox?"}, 2, Output::kEmpty, "qbox?/KORVELIN.CFG: Fehler: Pfad nicht gefunden (76)\n", false},
+      {{"--check", "q?"}, 0, Output::kEmpty, "korvelix: 0 Fehler, 0 Warnungen\n", false},
       {{""}, 2, Output::kUsage, "korvelix: Fehler: Leere Pfadangabe: kein Verzeichnis fuer KORVELIN.CFG\n", false},
       {{dir}, 0, Output::kScreens, mailbox.Summary(), true},
       {{"-q", dir}, 0, Output::kEmpty, "", true},
