@@ -11,9 +11,11 @@
 // looking where it is.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "textrt/run_error.h"
 #include "textrt/text.h"
