@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -630,6 +629,37 @@ TEST(ConfigurationCheck, TheNewUsersMistakesEachGiveTheirFindingAndStatus) {
   for (const CheckCase& c : cases) RunCase(c);
 }
 
+// What a finding's line says before its kind: "FILE:LINE: Fehler: TEXT" or
+// "FILE: Warnung: TEXT" (line 0). An empty file where the line has neither
+// form, no text after the kind, or a file holding a colon.
+struct FindingHead {
+  std::string file;
+  std::size_t line = 0;
+};
+
+FindingHead HeadOf(const std::string& line) {
+  std::size_t kind = std::string::npos;
+  for (const char* word : {": Fehler: ", ": Warnung: "}) {
+    const std::size_t at = line.find(word);
+    if (at != std::string::npos && line.size() > at + std::string(word).size()) kind = std::min(kind, at);
+  }
+  if (kind == std::string::npos) return {};
+  std::string head = line.substr(0, kind);
+  FindingHead found;
+  const std::size_t colon = head.rfind(':');
+  if (colon != std::string::npos) {
+    const std::string digits = head.substr(colon + 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return {};
+    found.line = std::stoul(digits);
+    head.resize(colon);
+  }
+  if (head.empty() || head.find(':') != std::string::npos || (found.line == 0 && colon != std::string::npos)) {
+    return {};
+  }
+  found.file = head;
+  return found;
+}
+
 // Every line of the diagnostics in a form an editor jumps to: "FILE:LINE: "
 // a finding on a line (the file there, with that many lines), "FILE: " one
 // on a file as a whole, "korvelix: " one on no file and the notes. And,
@@ -648,26 +678,24 @@ TEST(ConfigurationCheck, EachFindingLineHasTheFormEditorsJumpTo) {
   ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path());
   ASSERT_EQ(check.exit_status, 1) << check.diagnostics;
 
-  const std::regex on_line("([^:]+):([0-9]+): (Fehler|Warnung): .+");
-  const std::regex on_file("([^:]+): (Fehler|Warnung): .+");
   std::set<std::string> forms;
   std::string first_on_line;
   for (const std::string& line : Lines(check.diagnostics)) {
-    std::smatch match;
     if (line.rfind("korvelix: ", 0) == 0) {
       forms.insert("program");
-    } else if (std::regex_match(line, match, on_line)) {
-      forms.insert("line");
-      const std::string file = match[1];
-      ASSERT_TRUE(std::filesystem::is_regular_file(file)) << line;
-      EXPECT_LE(std::stoul(match[2]), Lines(box.ReadFile(std::filesystem::relative(file, box.path()))).size())
-          << line;
-      if (first_on_line.empty()) first_on_line = file + ":" + std::string(match[2]);
-    } else if (std::regex_match(line, match, on_file)) {
-      forms.insert("file");
-      EXPECT_TRUE(std::filesystem::exists(std::string(match[1]))) << line;
-    } else {
+      continue;
+    }
+    const FindingHead head = HeadOf(line);
+    if (head.file.empty()) {
       ADD_FAILURE() << "a line of no finding's form: " << line;
+    } else if (head.line == 0) {
+      forms.insert("file");
+      EXPECT_TRUE(std::filesystem::exists(head.file)) << line;
+    } else {
+      forms.insert("line");
+      ASSERT_TRUE(std::filesystem::is_regular_file(head.file)) << line;
+      EXPECT_LE(head.line, Lines(box.ReadFile(std::filesystem::relative(head.file, box.path()))).size()) << line;
+      if (first_on_line.empty()) first_on_line = head.file + ":" + std::to_string(head.line);
     }
   }
   EXPECT_EQ(forms, (std::set<std::string>{"line", "file", "program"})) << check.diagnostics;
