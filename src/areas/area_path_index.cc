@@ -83,21 +83,21 @@ bool AreaPathIndex::FindPath(std::string_view tag, std::string_view& path) const
 
 namespace {
 
-void ReportAreaLine(std::string_view where, int line_number, std::string_view tag, std::string_view path,
-                    bool replaced) {
+void ReportAreaLine(FindingSink& findings, std::string_view where, int line_number, std::string_view tag,
+                    std::string_view path, bool replaced) {
   if (replaced && !tag.empty()) {
-    ReportFinding(FindingKind::kWarning, where, line_number,
+    findings.Report(FindingKind::kWarning, where, line_number,
                   "Bereich " + std::string(tag) + " steht schon weiter oben: es gilt der Pfad dieser Zeile, \"" +
-                      std::string(path) + "\"");
+                      std::string(path) + "\"",
+                    FindingTopic{"Bereich steht schon weiter oben"});
   }
   ReportBlockValueFindings(where, line_number, "PATH", path);
 }
 
 }  // namespace
 
-void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index) {
+void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index, FindingSink* findings) {
   OpenInput(squish_cfg, kSquishChannel, kSquishCfgKeywordName);
-  const bool findings = FindingsWanted();
   int line_number = 0;
   do {
     // The first line is read before any test, so a file of zero bytes fails
@@ -109,7 +109,9 @@ void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index) {
     const bool area_line = BeginsWithKeyword(line.view(), "ECHOAREA");
     // Only an area line's bytes reach the files written; a byte-order mark
     // is reported wherever it stands, as it hides a first area line.
-    if (findings && (area_line || line_number == 1)) ReportTextFindings(squish_cfg.view(), line_number, line.view());
+    if (findings != nullptr && (area_line || line_number == 1)) {
+      ReportTextFindings(*findings, squish_cfg.view(), line_number, line.view());
+    }
     if (!area_line) continue;
     TabsToBlanks(line);
     // The keyword and the one character behind it, whatever it is.
@@ -117,7 +119,7 @@ void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index) {
     const std::string_view tag = FirstWord(rest);
     const std::string_view path = FirstWord(AfterFirstWord(rest, tag));
     const bool replaced = index.Record(tag, path);
-    if (findings) ReportAreaLine(squish_cfg.view(), line_number, tag, path, replaced);
+    if (findings != nullptr) ReportAreaLine(*findings, squish_cfg.view(), line_number, tag, path, replaced);
   } while (!AtEnd(kSquishChannel));
   CloseChannel(kSquishChannel);
 }

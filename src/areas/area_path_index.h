@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textrt/diagnostics.h"
 #include "textrt/run_time_memory.h"
 #include "textrt/text.h"
 
@@ -67,10 +68,10 @@ class AreaPathIndex {
 };
 
 // Reads the Squish configuration named by squish_cfg on channel 1 into index.
-// Where findings are wanted, it reports a tag given twice (the later path
+// Given a sink, it reports a tag given twice (the later path
 // wins), a path the area compiler would not read as written, and bytes that
 // are no UTF-8.
-void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index);
+void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index, FindingSink* findings = nullptr);
 // The path of the last entry whose Tag equals tag (case-sensitive), else empty.
 Text FindAreaPath(const AreaPathIndex& index, const Text& tag);
 

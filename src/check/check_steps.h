@@ -8,6 +8,7 @@
 #include "areas/area_path_index.h"
 #include "config/read_configuration.h"
 #include "config/settings.h"
+#include "textrt/diagnostics.h"
 #include "textrt/text.h"
 
 namespace korvelin {
@@ -24,9 +25,15 @@ struct CheckContext {
   AreaPathIndex& index;
   std::string config_file;  // KORVELIN.CFG as the program names it
   ConfigurationLines lines = {};
+  // The program's sink, handed to the readers; null where it has none.
+  FindingSink* findings = nullptr;
   // The run's outputs, known once ECHOCTLPATH names a directory there is.
   std::vector<RunOutput> outputs = {};
   bool outputs_known = false;
+  // Whether the Squish configuration was read to its end: only then is an
+  // area's path checked against it; otherwise the areas are counted.
+  bool index_read = false;
+  int areas_unchecked = 0;
   int first_error = 0;
   // A reader ran out of memory: what it holds stays taken, so the check ends.
   bool out_of_memory = false;
@@ -34,25 +41,35 @@ struct CheckContext {
 
 // Reports an error, its code after the text, and keeps the first code.
 void ReportCheckError(CheckContext& check, std::string_view where, int line, std::string_view text, int code);
-void ReportCheckWarning(std::string_view where, int line, const std::string& text);
+void ReportCheckWarning(std::string_view where, int line, const std::string& text, FindingTopic topic = {});
+// Reports an error about the value a KORVELIN.CFG line gave a setting, on
+// that line: "KORVELIN.CFG:3: Fehler: SQUISHCFG /fido/sq.cfg: TEXT (CODE)".
+void ReportSettingError(CheckContext& check, SettingKeyword keyword, const Text& value, std::string_view text,
+                        int code);
 // A value as a finding shows it: between double quotes.
 std::string Quoted(std::string_view value);
-// Where a finding on a configured file stands: "SQAFIXCFG /fido/sqafix.cfg".
+// How a finding names a configured file: "SQAFIXCFG /fido/sqafix.cfg".
 std::string KeywordAndPath(SettingKeyword keyword, const Text& value);
 // Whether a letter holds one of a-z: it then matches no group text, which
 // the run compares upper-cased.
 bool HasLowerCase(std::string_view letter);
 
-// ECHOCTLPATH, USEINCLUDE, USEMSGAREA and the Include lines they give.
+// ECHOCTLPATH (a directory the run may write and search), USEINCLUDE,
+// USEMSGAREA and the Include lines they give.
 void CheckOutputSettings(CheckContext& check);
+// Every output that exists already can be replaced by the run: a file, not
+// a directory, that the process may write.
+void CheckOutputsReplaceable(CheckContext& check);
 // Every group: its letter and the fields its blocks take.
 void CheckGroups(CheckContext& check);
 // Whether configured (a SQUISHCFG or SQAFIXCFG value) names one of the run's
-// outputs; reports the error (55) when it does, and the failure when the
-// name cannot be located (then it is not read either).
+// outputs, judged by the file the names reach (file_identity.h); reports the
+// error (55) when it does, and the failure when the name cannot be located
+// (then it is not read either).
 bool ReportNamedOutput(CheckContext& check, SettingKeyword keyword, const Text& value);
 // Reads the SqaFix configuration as the run will, and reports its areas'
-// findings and the groups no area reaches.
+// findings and the groups no area reaches; where the Squish configuration
+// was not read, an area's path is not checked but counted (areas_unchecked).
 void CheckSqaFixAreas(CheckContext& check);
 
 }  // namespace korvelin

@@ -7,31 +7,18 @@
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "check/check_steps.h"
-#include "textrt/run_error.h"
 #include "textrt/channels.h"
+#include "textrt/file_identity.h"
+#include "textrt/run_error.h"
 
 namespace korvelin {
 
 namespace {
 
-// Where the last component of path begins: behind its last separator.
-std::size_t LastComponent(std::string_view path) {
-  const std::size_t separator = path.find_last_of("/\\");
-  return separator == std::string_view::npos ? 0 : separator + 1;
-}
-
-// One file on the host: the same directory, and a last component equal but
-// for the case of a-z, since names are found without regard to it and the
-// run creates its files under upper-case names.
-bool SameHostFile(std::string_view a, std::string_view b) {
-  const std::size_t a_name = LastComponent(a), b_name = LastComponent(b);
-  if (a.substr(0, a_name) != b.substr(0, b_name)) return false;
-  return Equal(UCase(Text(a.substr(a_name))), UCase(Text(b.substr(b_name))));
-}
-
 // Reports a USEINCLUDE or USEMSGAREA value that is none of the words the
-// keyword takes, with the mode it gives all the same.
-void CheckModeWord(const CheckContext& check, SettingKeyword keyword, const Text& value,
+// keyword takes, with the mode the run would take from it: an error, since
+// the mode decides whether the group files are deleted.
+void CheckModeWord(CheckContext& check, SettingKeyword keyword, const Text& value,
                    std::initializer_list<const char*> words, const char* mode) {
   const int line = check.lines.setting[keyword];
   if (line == 0) return;
@@ -40,9 +27,37 @@ void CheckModeWord(const CheckContext& check, SettingKeyword keyword, const Text
   }
   std::string known;
   for (const char* word : words) known += known.empty() ? word : std::string(", ") + word;
-  ReportCheckWarning(check.config_file, line,
-                     std::string(SettingKeywordName(keyword)) + " " + Quoted(value.view()) + " ist keins der Woerter " +
-                         known + ": es gilt " + mode);
+  ReportCheckError(check, check.config_file, line,
+                   std::string(SettingKeywordName(keyword)) + " " + Quoted(value.view()) + " ist keins der Woerter " +
+                       known + ": es gaelte " + mode,
+                   kIllegalFunctionCall);
+}
+
+// ECHOCTLPATH as a directory there is, that the process may write and
+// search: otherwise the run fails on its first output.
+bool CheckOutputDirectory(CheckContext& check) {
+  const Text& directory = check.settings.EchoCtlPath;
+  HostFileFacts facts;
+  try {
+    facts = ExamineHostPath(std::string(FileReference(directory).view()));
+  } catch (const RunError& failure) {
+    ReportSettingError(check, kEchoCtlPathKeyword, directory, ErrorMeaning(failure.code()), failure.code());
+    return false;
+  }
+  if (facts.kind == HostFileFacts::Kind::kMissing) {
+    ReportSettingError(check, kEchoCtlPathKeyword, directory, ErrorMeaning(kPathNotFound), kPathNotFound);
+  } else if (facts.kind != HostFileFacts::Kind::kDirectory) {
+    ReportSettingError(check, kEchoCtlPathKeyword, directory, "ist kein Verzeichnis", kPathNotFound);
+  } else if (!facts.may_write) {
+    ReportSettingError(check, kEchoCtlPathKeyword, directory, "keine Schreibberechtigung im Verzeichnis",
+                       kPathFileAccessError);
+  } else if (!facts.may_search) {
+    ReportSettingError(check, kEchoCtlPathKeyword, directory,
+                       "keine Berechtigung zum Durchsuchen des Verzeichnisses", kPathFileAccessError);
+  } else {
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -54,15 +69,15 @@ void CheckOutputSettings(CheckContext& check) {
     ReportCheckError(check, check.config_file, line,
                      "ECHOCTLPATH fehlt oder ist leer: die Dateien gingen in das Wurzelverzeichnis",
                      kBadFileNameOrNumber);
-  } else {
+  } else if (CheckOutputDirectory(check)) {
     try {
       for (const char* name : {kEchoAreaName, kNoGroupName}) {
         check.outputs.push_back({std::string(FileReference(InEchoCtlPath(settings, name)).view()), name});
       }
       check.outputs_known = true;
     } catch (const RunError& failure) {
-      ReportCheckError(check, "ECHOCTLPATH " + std::string(settings.EchoCtlPath.view()), 0,
-                       std::string(ErrorMeaning(failure.code())), failure.code());
+      ReportSettingError(check, kEchoCtlPathKeyword, settings.EchoCtlPath, ErrorMeaning(failure.code()),
+                         failure.code());
     }
   }
   CheckModeWord(check, kUseIncludeKeyword, settings.UseInclude, {"YES", "JA", "NO", "NEIN"},
@@ -78,6 +93,20 @@ void CheckOutputSettings(CheckContext& check) {
   }
 }
 
+void CheckOutputsReplaceable(CheckContext& check) {
+  if (!check.outputs_known) return;
+  for (const RunOutput& output : check.outputs) {
+    const HostFileFacts facts = ExamineHostPath(output.reference);
+    const char* why = nullptr;
+    if (facts.kind == HostFileFacts::Kind::kDirectory) {
+      why = "ist ein Verzeichnis: der Lauf kann es nicht durch seine Datei ersetzen";
+    } else if (facts.kind == HostFileFacts::Kind::kRegular && !facts.may_write) {
+      why = "keine Schreibberechtigung: der Lauf kann die Datei nicht ersetzen";
+    }
+    if (why != nullptr) ReportCheckError(check, output.reference, 0, why, kPathFileAccessError);
+  }
+}
+
 bool ReportNamedOutput(CheckContext& check, SettingKeyword keyword, const Text& value) {
   if (!check.outputs_known) return false;
   std::string reference;
@@ -85,11 +114,12 @@ bool ReportNamedOutput(CheckContext& check, SettingKeyword keyword, const Text& 
     reference = std::string(FileReference(value).view());
   } catch (const RunError& failure) {
     // A name that leads nowhere is what its read would report; it is not read.
-    ReportCheckError(check, KeywordAndPath(keyword, value), 0, ErrorMeaning(failure.code()), failure.code());
+    ReportSettingError(check, keyword, value, ErrorMeaning(failure.code()), failure.code());
     return true;
   }
+  const FileIdentity configured = IdentifyHostPath(reference);
   for (const RunOutput& output : check.outputs) {
-    if (!SameHostFile(reference, output.reference)) continue;
+    if (!SameFile(configured, IdentifyHostPath(output.reference))) continue;
     ReportCheckError(check, check.config_file, check.lines.setting[keyword],
                      std::string(SettingKeywordName(keyword)) + " nennt " + output.name +
                          ", eine Datei, die der Lauf selbst schreibt",

@@ -68,7 +68,8 @@ void CheckDescription(const SqaFixPass& pass, const EchoAreaWords& area) {
   if (description.size() >= 2 && description.front() == '"' && description.back() == '"') return;
   ReportCheckWarning(pass.where, pass.line_number,
                      "Beschreibung von " + std::string(area.tag) + " ohne ihre zwei Anfuehrungszeichen: DESC wird " +
-                         Quoted(description));
+                         Quoted(description),
+                     FindingTopic{"Beschreibung ohne ihre zwei Anfuehrungszeichen"});
 }
 
 // A tag given twice, or two tags that give one area name (GER.TALK and
@@ -105,13 +106,17 @@ void ReportAreaNamesTwice(SqaFixPass& pass) {
 // The path the blocks of a taken area get.
 void CheckPath(const SqaFixPass& pass, const EchoAreaWords& area) {
   std::string_view path;
-  if (!pass.check.index.FindPath(area.tag, path)) {
+  if (!pass.check.index_read) {
+    ++pass.check.areas_unchecked;
+  } else if (!pass.check.index.FindPath(area.tag, path)) {
     ReportCheckWarning(pass.where, pass.line_number,
-                       "Bereich " + std::string(area.tag) + " fehlt in der Squish-Konfiguration: PATH bleibt leer");
+                       "Bereich " + std::string(area.tag) + " fehlt in der Squish-Konfiguration: PATH bleibt leer",
+                       FindingTopic{"Bereich fehlt in der Squish-Konfiguration"});
   } else if (path.empty()) {
     ReportCheckWarning(
         pass.where, pass.line_number,
-        "Bereich " + std::string(area.tag) + " hat in der Squish-Konfiguration keinen Pfad: PATH bleibt leer");
+        "Bereich " + std::string(area.tag) + " hat in der Squish-Konfiguration keinen Pfad: PATH bleibt leer",
+        FindingTopic{"Bereich ohne Pfad in der Squish-Konfiguration"});
   }
 }
 

@@ -80,7 +80,7 @@ struct Reading {
   int current_group = -1;
   int line_number = 0;
   ConfigurationLines* lines = nullptr;
-  bool findings = false;
+  FindingSink* findings = nullptr;
   std::string where;
 };
 
@@ -92,7 +92,7 @@ std::string_view FirstWordOf(std::string_view line) {
 }
 
 void Warn(const Reading& reading, const std::string& text) {
-  ReportFinding(FindingKind::kWarning, reading.where, reading.line_number, text);
+  reading.findings->Report(FindingKind::kWarning, reading.where, reading.line_number, text);
 }
 
 // A keyword followed by a tab or standing at the end of the line, or a line
@@ -115,7 +115,18 @@ void ReportUnreadLine(const Reading& reading, const Text& line, const Text& uppe
   Warn(reading, "kein Schluesselwort in der Zeile (\"" + std::string(word) + "\"): sie wird nicht gelesen");
 }
 
-void ReportValue(const Reading& reading, const Keyword& keyword, const Text& value) {
+// position: where the keyword begins in the line, from 1. A keyword behind
+// blanks, a byte-order mark or other text still takes its value from its
+// fixed column, so the value is cut from the wrong place.
+void ReportValue(const Reading& reading, const Keyword& keyword, std::string_view line, int position,
+                 const Text& value) {
+  if (position > 1) {
+    const bool remark = line.substr(0, static_cast<std::size_t>(position - 1)).find(';') != std::string_view::npos;
+    Warn(reading, std::string(NameOf(keyword)) + " steht nicht am Zeilenanfang (Spalte " + std::to_string(position) +
+                      "): der Wert wird ab Spalte " + std::to_string(keyword.value_column) +
+                      " der Zeile gelesen und lautet \"" + std::string(value.view()) + "\"" +
+                      (remark ? "; eine Bemerkung gilt nur mit \";\" in Spalte 1" : ""));
+  }
   if (value.view().find(';') != std::string_view::npos) {
     Warn(reading, "\";\" im Wert von " + std::string(NameOf(keyword)) +
                       ": eine Bemerkung gehoert hier zum Wert, er lautet \"" + std::string(value.view()) + "\"");
@@ -125,12 +136,20 @@ void ReportValue(const Reading& reading, const Keyword& keyword, const Text& val
   }
 }
 
+// A group keyword given again before the next GROUPSTART is kept as a
+// repeat: the later value replaces the earlier.
 void RecordLine(Reading& reading, int keyword_number) {
   if (reading.lines == nullptr) return;
   if (keyword_number < kSettingKeywords) {
     reading.lines->setting[keyword_number] = reading.line_number;
   } else if (reading.current_group >= 0) {
-    reading.lines->groups[reading.current_group].field[keyword_number - kSettingKeywords] = reading.line_number;
+    const int field = keyword_number - kSettingKeywords;
+    int& line = reading.lines->groups[reading.current_group].field[field];
+    if (line != 0) {
+      reading.lines->repeats.push_back({reading.current_group, static_cast<GroupKeyword>(field), line,
+                                        reading.line_number});
+    }
+    line = reading.line_number;
   }
 }
 
@@ -139,10 +158,11 @@ void ApplyLine(const Text& line, Settings& settings, GroupTable& groups, Reading
   bool keyword_found = false;
   for (int number = 0; number < kKeywordCount; ++number) {
     const Keyword& keyword = kKeywords[number];
-    if (InStr(upper, keyword.searched) == 0) continue;
+    const int position = InStr(upper, keyword.searched);
+    if (position == 0) continue;
     keyword_found = true;
     Text value = Treated(LTrim(RTrim(Mid(line, keyword.value_column, Len(line)))), keyword.treatment);
-    if (reading.findings) ReportValue(reading, keyword, value);
+    if (reading.findings != nullptr) ReportValue(reading, keyword, line.view(), position, value);
     RecordLine(reading, number);
     if (keyword.setting != nullptr) {
       settings.*keyword.setting = value;
@@ -154,8 +174,8 @@ void ApplyLine(const Text& line, Settings& settings, GroupTable& groups, Reading
     // say so, and the next screen clears it before anyone could read it.
   }
   const bool group_start = InStr(upper, kGroupStart) > 0;
-  if (reading.findings) {
-    ReportTextFindings(reading.where, reading.line_number, line.view());
+  if (reading.findings != nullptr) {
+    ReportTextFindings(*reading.findings, reading.where, reading.line_number, line.view());
     ReportUnreadLine(reading, line, upper, keyword_found || group_start);
   }
   if (group_start) {
@@ -172,13 +192,14 @@ void ApplyLine(const Text& line, Settings& settings, GroupTable& groups, Reading
 
 // settings and groups are expected as the run creates them: empty texts and
 // a table of its one empty row.
-void ReadConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups, ConfigurationLines* lines) {
+void ReadConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups, ConfigurationLines* lines,
+                       FindingSink* findings) {
   const Text name = JoinPath(config_dir, "KORVELIN.CFG");
   OpenInput(name, kConfigChannel);
   Reading reading;
   reading.lines = lines;
-  reading.findings = FindingsWanted();
-  if (reading.findings) reading.where = std::string(name.view());
+  reading.findings = findings;
+  if (findings != nullptr) reading.where = std::string(name.view());
   do {
     // An empty file, or one that starts with Ctrl-Z, fails here with 62.
     Text line = ReadLine(kConfigChannel);

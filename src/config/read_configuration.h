@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "textrt/diagnostics.h"
 #include "textrt/text.h"
 
 namespace korvelin {
@@ -33,18 +34,27 @@ struct ConfigurationLines {
     int start = 0;  // its GROUPSTART line
     int field[kGroupKeywords] = {};
   };
+  // A group keyword given a second time in one group: its later line
+  // replaced the value of its earlier one.
+  struct Repeat {
+    int group;  // the row of GroupTable
+    GroupKeyword keyword;
+    int first_line;
+    int line;
+  };
   int setting[kSettingKeywords] = {};
   std::vector<Group> groups;  // one per row of GroupTable that a GROUPSTART began
+  std::vector<Repeat> repeats;  // in line order
 };
 
 // Reads config_dir + "\KORVELIN.CFG" on channel 1, then gives the names the
 // form the build's rules take (ResolveSettingsNames). The open comes first;
-// any failure is a RunError passed on to the trap. Where findings are wanted, it
-// reports what a line says otherwise than it seems to (a line without a
-// keyword, a keyword and a tab, a ";" remark inside a value, a group value
-// before the first GROUPSTART, bytes that are no UTF-8); lines, when given,
-// receives where each value was set.
+// any failure is a RunError passed on to the trap. Given a sink, it reports
+// what a line says otherwise than it seems to (a line without a keyword, a
+// keyword and a tab, a keyword not at the start of its line, a ";" remark
+// inside a value, a group value before the first GROUPSTART, bytes that are
+// no UTF-8); lines, when given, receives where each value was set.
 void ReadConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups,
-                       ConfigurationLines* lines = nullptr);
+                       ConfigurationLines* lines = nullptr, FindingSink* findings = nullptr);
 
 }  // namespace korvelin

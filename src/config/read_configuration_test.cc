@@ -200,22 +200,89 @@ TEST_F(ReadConfigurationTest, LinesRecordWhereEachValueWasSet) {
   EXPECT_EQ(Rows(groups_), "A,x GROUPSTART,,,,0 | B,,,,,0");
 }
 
-// The reader looks for findings only where they reach anyone: under the DOS
-// rules a misspelt keyword counts nothing, under the Linux rules it is one
-// warning.
-TEST_F(ReadConfigurationTest, FindingsOnlyWhereTheRulesWantThem) {
-  const std::string cfg = "SQUISHCFG x\r\nGRUOPLETTER A\r\n";
-  for (const PlatformRules* rules : {&DosRules(), &LinuxRules()}) {
-    SetActiveRules(*rules);
-    ResetFindings();
+// The reader reports to the sink it is given, and without one looks for
+// nothing: not even the program's sink hears of the misspelt keyword.
+TEST_F(ReadConfigurationTest, FindingsGoToTheSinkTheReaderIsGiven) {
+  SetActiveRules(LinuxRules());
+  dir_.WriteFile("KORVELIN.CFG", "SQUISHCFG x\nGRUOPLETTER A\n");
+  StringDiagnosticsStream program_stream;
+  FindingSink program_sink("korvelix", program_stream);
+  SetProgramFindings(&program_sink);
+  for (const bool given : {false, true}) {
+    StringDiagnosticsStream stream;
+    FindingSink sink("korvelix", stream);
     Settings settings;
     GroupTable groups;
-    dir_.WriteFile("KORVELIN.CFG", cfg);
-    ReadConfiguration(Text(dir_.path()), settings, groups);
-    EXPECT_EQ(FindingCount(FindingKind::kWarning), rules == &LinuxRules() ? 1 : 0) << rules->name;
+    ReadConfiguration(Text(dir_.path()), settings, groups, nullptr, given ? &sink : nullptr);
+    EXPECT_EQ(stream.text, given ? dir_.path() + "/KORVELIN.CFG:2: Warnung: kein Schluesselwort in der Zeile "
+                                                 "(\"GRUOPLETTER\"): sie wird nicht gelesen\n"
+                                 : "");
+    EXPECT_EQ(sink.Count(FindingKind::kWarning), given ? 1 : 0);
+  }
+  EXPECT_EQ(program_stream.text, "");
+  SetProgramFindings(nullptr);
+  SetActiveRules(DosRules());
+}
+
+// A keyword that does not stand at the start of its line still cuts its
+// value at its own fixed column: the warning shows the value that gives, and
+// says so of a ";" that does not stand in column 1.
+TEST_F(ReadConfigurationTest, AKeywordOffItsColumnIsAWarningShowingTheValueItGives) {
+  SetActiveRules(LinuxRules());
+  struct Case {
+    const char* line;
+    const char* finding;  // after "KORVELIN.CFG:1: Warnung: "; empty for none
+  } cases[] = {
+      {"SQUISHCFG /fido/sq.cfg", ""},
+      {"  SQUISHCFG /fido/sq.cfg",
+       "SQUISHCFG steht nicht am Zeilenanfang (Spalte 3): der Wert wird ab Spalte 10 der Zeile gelesen und lautet "
+       "\"FG /fido/sq.cfg\""},
+      {"x SQUISHCFG /fido/sq.cfg",
+       "SQUISHCFG steht nicht am Zeilenanfang (Spalte 3): der Wert wird ab Spalte 10 der Zeile gelesen und lautet "
+       "\"FG /fido/sq.cfg\""},
+      {"\t; USEINCLUDE nein",
+       "USEINCLUDE steht nicht am Zeilenanfang (Spalte 4): der Wert wird ab Spalte 11 der Zeile gelesen und lautet "
+       "\"UDE NEIN\"; eine Bemerkung gilt nur mit \";\" in Spalte 1"},
+      {"; USEINCLUDE nein", ""},
+  };
+  for (const Case& c : cases) {
+    dir_.WriteFile("KORVELIN.CFG", std::string(c.line) + "\n");
+    StringDiagnosticsStream stream;
+    FindingSink sink("korvelix", stream);
+    Settings settings;
+    GroupTable groups;
+    ReadConfiguration(Text(dir_.path()), settings, groups, nullptr, &sink);
+    const std::string expected =
+        *c.finding == '\0' ? "" : dir_.path() + "/KORVELIN.CFG:1: Warnung: " + c.finding + "\n";
+    EXPECT_EQ(stream.text, expected) << c.line;
   }
   SetActiveRules(DosRules());
-  ResetFindings();
+}
+
+// A group keyword given again before the next GROUPSTART is recorded with
+// both lines; the same keyword in the next group is none.
+TEST_F(ReadConfigurationTest, AGroupKeywordGivenTwiceInOneGroupIsRecordedWithBothLines) {
+  dir_.WriteFile("KORVELIN.CFG",
+                 "GROUPSTART\r\n"      // 1
+                 "GROUPLETTER A\r\n"   // 2
+                 "GROUPACS x\r\n"      // 3
+                 "GROUPLETTER B\r\n"   // 4
+                 "GROUPSTART\r\n"      // 5
+                 "GROUPLETTER C\r\n"   // 6
+                 "GROUPACS y\r\n"      // 7
+                 "GROUPACS z\r\n");    // 8
+  ConfigurationLines lines;
+  ReadConfiguration(Text(DosPath(dir_.path())), settings_, groups_, &lines);
+  ASSERT_EQ(lines.repeats.size(), 2u);
+  EXPECT_EQ(lines.repeats[0].group, 0);
+  EXPECT_EQ(lines.repeats[0].keyword, kLetterKeyword);
+  EXPECT_EQ(lines.repeats[0].first_line, 2);
+  EXPECT_EQ(lines.repeats[0].line, 4);
+  EXPECT_EQ(lines.repeats[1].group, 1);
+  EXPECT_EQ(lines.repeats[1].keyword, kAcsKeyword);
+  EXPECT_EQ(lines.repeats[1].first_line, 7);
+  EXPECT_EQ(lines.repeats[1].line, 8);
+  EXPECT_EQ(Rows(groups_), "B,x,,,,0 | C,z,,,,0");
 }
 
 }  // namespace

@@ -22,8 +22,17 @@ Text ConfigDirOf(const std::vector<std::string>& words) {
 
 const char kNoDirectoryText[] = "Leere Pfadangabe: kein Verzeichnis fuer KORVELIN.CFG";
 
+namespace {
+
+bool AsksForUsage(const Text& config_dir) {
+  if (ActiveRules().usage_asked_only_by_lone_question_mark) return Equal(config_dir, "?");
+  return InStr(config_dir, "?") > 0;
+}
+
+}  // namespace
+
 Dispatch ChooseDispatch(const Text& config_dir, int code) {
-  if (Len(config_dir) == 0 || InStr(config_dir, "?") > 0 || code == kPathNotFound || code == kFileNotFound) {
+  if (Len(config_dir) == 0 || AsksForUsage(config_dir) || code == kPathNotFound || code == kFileNotFound) {
     return Dispatch::kUsageScreen;
   }
   if (code > 0) return Dispatch::kFatalMessage;

@@ -22,6 +22,7 @@
 #include "driver/options.h"
 #include "driver/screens.h"
 #include "textrt/console.h"
+#include "textrt/console_diagnostics.h"
 #include "textrt/diagnostics.h"
 #include "textrt/process.h"
 #include "textrt/run_error.h"
@@ -83,7 +84,7 @@ RunFigures RunSequence(const Text& config_dir, bool summarize) {
       ShowFatalMessage(code);
       EndProgram(ProgramEnd::kFatalMessage);
     case Dispatch::kRun: {
-      const bool summarize = !options.quiet && FindingsWanted();
+      const bool summarize = !options.quiet && ProgramFindings() != nullptr;
       const RunFigures figures = RunSequence(config_dir, summarize);
       if (summarize) ReportNote(RunSummaryText(figures));
       break;
@@ -108,9 +109,19 @@ std::optional<RunError> FailureOf(Step&& step) {
   return std::nullopt;
 }
 
+// The program's findings go to standard error beside the screen, where the
+// rules name a program for them; elsewhere there is no sink at all.
+void SetUpFindings() {
+  const char* program = ActiveRules().diagnostics_program;
+  if (program == nullptr) return;
+  static FindingSink sink(program, ProgramDiagnosticsStream());
+  SetProgramFindings(&sink);
+}
+
 }  // namespace
 
 void RunProgram() {
+  SetUpFindings();
   const ProgramOptions options = ParseCommandLine(CommandArguments());
   switch (options.action) {
     case ProgramAction::kHelp:

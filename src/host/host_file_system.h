@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/host_fault.h"
+#include "host/host_file_facts.h"
 
 namespace korvelin {
 
@@ -100,6 +101,10 @@ class HostFileSystem {
   virtual HostFault Link(const HostFileName& existing, const HostFileName& second) = 0;
   // Makes the named file's data, or a directory's entries, reach the disk.
   virtual HostFault Sync(const HostFileName& name) = 0;
+  // What the host says of the entry at a host path (Locate's path): which
+  // file, what kind, what the process may do. The POSIX host answers for
+  // every implementation; a wrapper need not override it.
+  virtual HostFileFacts Examine(const std::string& host_path) { return ExaminePosixPath(host_path); }
 };
 
 // The POSIX file system of this host.

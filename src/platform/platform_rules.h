@@ -67,6 +67,10 @@ struct PlatformRules {
   // An argument given but empty names no directory (its usage screen says so)
   // instead of standing for the current directory, as no argument does.
   bool empty_argument_names_no_directory;
+  // Only a directory that is exactly "?" asks for the usage screen (Linux,
+  // where "?" is an ordinary byte of a directory's name); otherwise any "?"
+  // in it does, as no DOS or OS/2 name holds one.
+  bool usage_asked_only_by_lone_question_mark;
   // The arguments are options and at most one directory, as POSIX programs
   // take them (ProgramOptions); otherwise every argument is part of the
   // command tail, --help too.
@@ -162,6 +166,7 @@ int OpenFailureCode(const PlatformRules& rules, HostFault fault, OpenMode mode);
 constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.command_tail_upper_case = true;
   rules.empty_argument_names_no_directory = false;
+  rules.usage_asked_only_by_lone_question_mark = false;
   rules.command_line_options = false;
   rules.check_before_run = false;
   rules.diagnostics_program = nullptr;

@@ -1,109 +1,118 @@
 #include "textrt/diagnostics.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
-#include "host/host_process.h"
-#include "platform/platform_rules.h"
-#include "textrt/console_flush.h"
 #include "textrt/file_names.h"
 
 namespace korvelin {
 
 namespace {
 
-int finding_counts[2] = {0, 0};
-// Lines not yet written, while standard output is a terminal and its last
-// screen is still to come; once they are written, nothing is held any more.
-std::string held;
-bool held_written = false;
+FindingSink* program_findings = nullptr;
 
-// Writes one diagnostic line, or holds it while a screen may still be drawn.
-void Emit(std::string line) {
-  line += '\n';
-  if (StandardOutputIsTerminal()) {
-    if (!held_written) {
-      held += line;
-      return;
-    }
-  } else {
-    // What the screen wrote so far goes first, so that a log that takes both
-    // streams (cron's, "2>&1") has the line where it happened: the summary
-    // after the last screen.
-    FlushConsole();
-  }
-  // Standard error is the last word the program has; a failure to write it
-  // has nowhere to be reported.
-  (void)WriteStandardError(line);
-}
+const char* KindWord(FindingKind kind) { return kind == FindingKind::kError ? "Fehler" : "Warnung"; }
 
 }  // namespace
 
-std::string FormatFinding(std::string_view program, FindingKind kind, std::string_view where, int line,
+std::string FormatFinding(std::string_view program, FindingKind kind, std::string_view file, int line,
                           std::string_view text) {
-  std::string out(program);
-  out += ": ";
-  if (!where.empty()) {
-    out += where;
-    if (line > 0) {
-      out += ':';
-      out += std::to_string(line);
-    }
-    out += ": ";
+  std::string out(file.empty() ? program : file);
+  if (!file.empty() && line > 0) {
+    out += ':';
+    out += std::to_string(line);
   }
-  out += kind == FindingKind::kError ? "Fehler: " : "Warnung: ";
+  out += ": ";
+  out += KindWord(kind);
+  out += ": ";
   out += text;
   return out;
 }
 
-void ReportFinding(FindingKind kind, std::string_view where, int line, std::string_view text) {
-  ++finding_counts[static_cast<int>(kind)];
-  const char* program = ActiveRules().diagnostics_program;
-  if (program == nullptr) return;
-  Emit(FormatFinding(program, kind, where, line, text));
+void FindingSink::Write(const std::string& line) {
+  std::string whole = line;
+  whole += '\n';
+  stream_.WriteLine(whole);
 }
 
-void ReportFinding(FindingKind kind, std::string_view where, int line, std::string_view text, int code) {
-  ReportFinding(kind, where, line, std::string(text) + " (" + std::to_string(code) + ")");
+void FindingSink::Report(FindingKind kind, std::string_view file, int line, std::string_view text,
+                         FindingTopic topic) {
+  ++counts_[static_cast<int>(kind)];
+  if (topic.text != nullptr) {
+    std::string key(file);
+    key += '\0';
+    key += topic.text;
+    TopicCount& count = topics_[key];
+    count.kind = kind;
+    if (++count.reported > kShownPerTopic) {
+      if (count.reported == kShownPerTopic + 1) count.order = ++topics_past_limit_;
+      return;
+    }
+  }
+  Write(FormatFinding(program_, kind, file, line, text));
 }
 
-bool FindingsWanted() { return ActiveRules().diagnostics_program != nullptr; }
+void FindingSink::Note(std::string_view text) {
+  std::string line = program_;
+  line += ": ";
+  line += text;
+  Write(line);
+}
+
+void FindingSink::CloseTopics() {
+  std::vector<std::pair<int, std::string>> past;
+  for (const auto& [key, count] : topics_) {
+    if (count.reported <= kShownPerTopic) continue;
+    const std::size_t end_of_file = key.find('\0');
+    std::string text = std::to_string(count.reported - kShownPerTopic) + " weitere " +
+                       (count.kind == FindingKind::kError ? "Fehler" : "Warnungen") + " dieser Art";
+    if (end_of_file > 0) text += " in " + key.substr(0, end_of_file);
+    text += " nicht einzeln gezeigt: " + key.substr(end_of_file + 1);
+    past.emplace_back(count.order, std::move(text));
+  }
+  topics_.clear();
+  topics_past_limit_ = 0;
+  std::sort(past.begin(), past.end());
+  for (const auto& [order, text] : past) Note(text);
+}
+
+FindingSink* ProgramFindings() { return program_findings; }
+
+void SetProgramFindings(FindingSink* sink) { program_findings = sink; }
+
+void ReportFinding(FindingKind kind, std::string_view file, int line, std::string_view text, FindingTopic topic) {
+  if (program_findings != nullptr) program_findings->Report(kind, file, line, text, topic);
+}
+
+void ReportFinding(FindingKind kind, std::string_view file, int line, std::string_view text, int code) {
+  if (program_findings == nullptr) return;
+  program_findings->Report(kind, file, line, std::string(text) + " (" + std::to_string(code) + ")");
+}
 
 void ReportFailure(const RunError& failure) {
   if (failure.reported()) return;
-  std::string where;
+  std::string file;
+  std::string text;
+  int line = 0;
   if (failure.names_file()) {
-    const FailedFile& file = failure.file();
-    if (file.keyword != nullptr) where = file.keyword;
-    if (file.keyword != nullptr && !file.name.empty()) where += ' ';
-    where += file.name;
+    file = failure.file().name;
+    line = failure.file().line;
+    if (failure.file().keyword != nullptr) {
+      text = failure.file().keyword;
+      text += ": ";
+    }
   }
-  ReportFinding(FindingKind::kError, where, failure.names_file() ? failure.file().line : 0,
-                ErrorMeaning(failure.code()), failure.code());
+  text += ErrorMeaning(failure.code());
+  ReportFinding(FindingKind::kError, file, line, text, failure.code());
 }
 
-std::string DiagnosticPath(const Text& name) {
-  if (!FindingsWanted()) return std::string(name.view());
-  return CompleteFileName(name, NameUse::kOpen).host_path;
-}
+std::string DiagnosticPath(const Text& name) { return CompleteFileName(name, NameUse::kOpen).host_path; }
 
 void ReportNote(std::string_view text) {
-  const char* program = ActiveRules().diagnostics_program;
-  if (program == nullptr) return;
-  std::string line(program);
-  line += ": ";
-  line += text;
-  Emit(std::move(line));
+  if (program_findings != nullptr) program_findings->Note(text);
 }
 
-void WriteHeldDiagnostics() {
-  held_written = true;
-  if (held.empty()) return;
-  (void)WriteStandardError(held);
-  held.clear();
-}
-
-int FindingCount(FindingKind kind) { return finding_counts[static_cast<int>(kind)]; }
-
-void ResetFindings() { finding_counts[0] = finding_counts[1] = 0; }
+int FindingCount(FindingKind kind) { return program_findings == nullptr ? 0 : program_findings->Count(kind); }
 
 }  // namespace korvelin

@@ -1,16 +1,21 @@
-// Findings: what a reader or the run notices about the operator's files, in
-// one sink. The sink writes each finding as one line on standard error, as
-// compilers and configuration checkers do, and counts them; it decides
-// nothing. The DOS and OS/2 rules give no program name for it, so there it
-// stays silent and those builds' bytes never change.
+// Findings: what a reader or the run notices about the operator's files. A
+// FindingSink writes each finding as one line to the stream it is given, in
+// the form compilers use so that editors jump to it, and counts them; it
+// decides nothing about when the lines appear: its stream does (the
+// program's holds them behind the screen, console_diagnostics.h).
 //
-// While standard output is a terminal, the lines are held and written once
-// the last screen is drawn (WriteHeldDiagnostics, at the program's end): the
-// next screen would clear a line written in the middle of the run.
+// The program has one sink where its rules name a program for diagnostics
+// (the Linux build); the DOS and OS/2 builds have none, so there every
+// report below does nothing and those builds' bytes never change. A reader
+// that looks for findings takes a sink that may be null, and skips the
+// looking where it is.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "textrt/run_error.h"
 #include "textrt/text.h"
@@ -19,46 +24,99 @@ namespace korvelin {
 
 enum class FindingKind { kError = 0, kWarning = 1 };
 
-// Reports one finding: "PROGRAM: WHERE:LINE: Fehler: TEXT" (or "Warnung"),
-// without ":LINE" when line is 0 and without "WHERE: " when where is empty.
-// WHERE is a host path, or a keyword and the path it named. Counted always;
-// written only where the active rules name a program for diagnostics.
-void ReportFinding(FindingKind kind, std::string_view where, int line, std::string_view text);
-// The same with an error code after the text: "TEXT (53)".
-void ReportFinding(FindingKind kind, std::string_view where, int line, std::string_view text, int code);
+// What a finding is about, for findings that may come once per area: of one
+// topic on one file, the eleventh and later are counted but not written, and
+// FindingSink::CloseTopics writes one line with their number. The text names
+// the topic in that line ("Bereich fehlt in der Squish-Konfiguration").
+struct FindingTopic {
+  const char* text = nullptr;
+};
 
-// Whether findings reach anyone: the readers skip looking for them where the
-// sink is silent, so the DOS and OS/2 builds do no work of it.
-bool FindingsWanted();
+// Where a sink's lines go: each call one whole line, its line end included.
+class DiagnosticsStream {
+ public:
+  virtual ~DiagnosticsStream() = default;
+  virtual void WriteLine(std::string_view line) = 0;
+};
 
-// The line ReportFinding writes, without its line end (tests, and callers that
-// must say the same thing twice).
-std::string FormatFinding(std::string_view program, FindingKind kind, std::string_view where, int line,
+// A stream into a string (tests, and whoever wants the lines as text).
+class StringDiagnosticsStream : public DiagnosticsStream {
+ public:
+  void WriteLine(std::string_view line) override { text += line; }
+  std::string text;
+};
+
+// The one form of a finding's line, without its line end:
+//   "FILE:LINE: Fehler: TEXT"      a finding on a line of a file
+//   "FILE: Fehler: TEXT"           on a file (or directory) as a whole
+//   "PROGRAM: Fehler: TEXT"        on no file, as gcc writes it
+// ("Warnung" for a warning). FILE is a host path.
+std::string FormatFinding(std::string_view program, FindingKind kind, std::string_view file, int line,
                           std::string_view text);
 
-// Reports a failure of the run as an error finding: WHERE is the keyword that
-// named the file and the file's name ("SQAFIXCFG /fido/sqafix.cfg"), or the
-// file alone, or nothing; LINE is the line a read failed in; the text is the
-// code's meaning and the code ("Datei nicht gefunden (53)"). A failure whose
-// finding was reported where it was found (RaiseReported) is not repeated.
+class FindingSink {
+ public:
+  // program names the lines that are about no file ("korvelix").
+  FindingSink(std::string program, DiagnosticsStream& stream) : program_(std::move(program)), stream_(stream) {}
+
+  // Writes and counts one finding (see FormatFinding); line 0 for none, file
+  // empty for none.
+  void Report(FindingKind kind, std::string_view file, int line, std::string_view text, FindingTopic topic = {});
+  // Writes "PROGRAM: TEXT", not counted: the run's summary, the check's count line.
+  void Note(std::string_view text);
+  // For every topic and file with more than the shown findings: one note
+  // "N weitere Warnungen dieser Art in FILE nicht einzeln gezeigt: TOPIC",
+  // in the order they first passed the limit; then the counting starts anew.
+  void CloseTopics();
+
+  int Count(FindingKind kind) const { return counts_[static_cast<int>(kind)]; }
+  const std::string& program() const { return program_; }
+
+  // Findings of one topic written before the rest are only counted.
+  static constexpr int kShownPerTopic = 10;
+
+ private:
+  struct TopicCount {
+    int reported = 0;
+    int order = 0;  // when it first passed the limit
+    FindingKind kind = FindingKind::kWarning;
+  };
+  void Write(const std::string& line);
+
+  std::string program_;
+  DiagnosticsStream& stream_;
+  int counts_[2] = {0, 0};
+  std::map<std::string, TopicCount, std::less<>> topics_;
+  int topics_past_limit_ = 0;
+};
+
+// The program's sink; null where the build writes no diagnostics.
+FindingSink* ProgramFindings();
+// Sets the program's sink (at start-up; tests with their own sink, nullptr
+// to go back to none).
+void SetProgramFindings(FindingSink* sink);
+
+// The same as the program's sink's Report, where there is one: the form
+// every reader and check reports in without being handed a sink.
+void ReportFinding(FindingKind kind, std::string_view file, int line, std::string_view text, FindingTopic topic = {});
+// The same with an error code after the text: "TEXT (53)".
+void ReportFinding(FindingKind kind, std::string_view file, int line, std::string_view text, int code);
+
+// Reports a failure of the run as an error finding on the file it names (at
+// the line a read failed in), the keyword that named the file in front of
+// the text: "/fido/sqafix.cfg: Fehler: SQAFIXCFG: Datei nicht gefunden (53)".
+// A failure whose finding was reported where it was found (RaiseReported) is
+// not repeated.
 void ReportFailure(const RunError& failure);
 
 // The host path by which a diagnostic names the file name ("/fido/CTL/A.CTL"
-// for "/fido\CTL/A.CTL"), as a failure names it; the name itself where no
-// diagnostics are written.
+// for "/fido\CTL/A.CTL"), as a failure names it.
 std::string DiagnosticPath(const Text& name);
 
-// Writes "PROGRAM: TEXT" where findings are written, not counted: the run's
-// summary, the check's count line.
+// The program's sink's Note, where there is one.
 void ReportNote(std::string_view text);
 
-// Writes what was held while standard output was a terminal.
-void WriteHeldDiagnostics();
-
-// Findings reported so far in this process, of one kind.
+// Findings the program's sink counted, of one kind; 0 where there is none.
 int FindingCount(FindingKind kind);
-
-// Forgets the counts (tests).
-void ResetFindings();
 
 }  // namespace korvelin

@@ -24,11 +24,11 @@ bool ConsoleOutputLost() { return first_loss != OutputWrite::kWritten; }
 
 void ReportLostConsoleOutput(bool files_written) {
   if (!ConsoleOutputLost()) return;
-  std::string text = "Schreiben fehlgeschlagen (";
+  std::string text = "Standardausgabe: Schreiben fehlgeschlagen (";
   text += first_loss == OutputWrite::kDiskFull ? "Datentraeger voll" : "Ein-/Ausgabefehler";
   text += ')';
   if (files_written) text += "; die Dateien des Laufs sind vollstaendig geschrieben";
-  ReportFinding(FindingKind::kError, "Standardausgabe", 0, text);
+  ReportFinding(FindingKind::kError, "", 0, text);
 }
 
 void ForgetLostConsoleOutput() { first_loss = OutputWrite::kWritten; }

@@ -8,7 +8,7 @@
 #include "platform/platform_rules.h"
 #include "textrt/channels.h"
 #include "textrt/console_flush.h"
-#include "textrt/diagnostics.h"
+#include "textrt/console_diagnostics.h"
 #include "textrt/file_names.h"
 #include "textrt/lost_console_output.h"
 #include "textrt/run_error.h"

@@ -48,18 +48,23 @@ std::size_t ValidUtf8Prefix(std::string_view bytes) {
   return at;
 }
 
-void ReportTextFindings(std::string_view where, int line_number, std::string_view line) {
+void ReportTextFindings(FindingSink& findings, std::string_view where, int line_number, std::string_view line) {
   std::size_t start = 0;
   if (line_number == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    ReportFinding(FindingKind::kWarning, where, line_number,
+    findings.Report(FindingKind::kWarning, where, line_number,
                   "Byte-Order-Mark (EF BB BF) am Dateianfang: die drei Bytes gehoeren zur ersten Zeile");
     start = kByteOrderMark.size();
   }
   const std::size_t valid = start + ValidUtf8Prefix(line.substr(start));
   if (valid == line.size()) return;
-  ReportFinding(
+  findings.Report(
       FindingKind::kWarning, where, line_number,
-      "kein gueltiges UTF-8 ab Spalte " + std::to_string(valid + 1) + ": die Bytes werden unveraendert uebernommen");
+      "kein gueltiges UTF-8 ab Spalte " + std::to_string(valid + 1) + ": die Bytes werden unveraendert uebernommen",
+      FindingTopic{"kein gueltiges UTF-8"});
+}
+
+void ReportTextFindings(std::string_view where, int line_number, std::string_view line) {
+  if (FindingSink* findings = ProgramFindings()) ReportTextFindings(*findings, where, line_number, line);
 }
 
 }  // namespace korvelin

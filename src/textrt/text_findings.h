@@ -6,11 +6,15 @@
 #include <cstddef>
 #include <string_view>
 
+#include "textrt/diagnostics.h"
+
 namespace korvelin {
 
 // Reports a UTF-8 byte-order mark in front of line 1, and bytes that are no
 // UTF-8 (a byte of code page 437 or Latin-1, a sequence cut short), as
-// warnings of where and line_number.
+// warnings of where and line_number, to findings.
+void ReportTextFindings(FindingSink& findings, std::string_view where, int line_number, std::string_view line);
+// The same to the program's sink, where there is one.
 void ReportTextFindings(std::string_view where, int line_number, std::string_view line);
 
 // The length of the valid UTF-8 prefix of bytes (all of it when it is valid).

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/platform_rules.h"
 #include "textrt/diagnostics.h"
 
 namespace korvelin {
@@ -36,23 +35,25 @@ TEST(TextFindings, ValidUtf8EndsAtTheFirstByteThatIsNone) {
 // A byte-order mark counts on line 1 only; the column of a bad byte is
 // counted on the line as read, the mark included.
 TEST(TextFindings, AByteOrderMarkOnTheFirstLineAndBadBytesAreWarnings) {
-  SetActiveRules(DosRules());  // silent: only the counts are looked at
+  const std::string mark = "f:1: Warnung: Byte-Order-Mark (EF BB BF) am Dateianfang: die drei Bytes gehoeren zur "
+                           "ersten Zeile\n";
   struct Case {
     int line;
     std::string bytes;
-    int warnings;
+    std::string findings;
   } cases[] = {
-      {1, "\xEF\xBB\xBFSQUISHCFG x", 1},
-      {2, "\xEF\xBB\xBFSQUISHCFG x", 0},  // past line 1 it is the character U+FEFF
-      {1, "\xEF\xBB\xBF" "M\xFCnchen", 2},
-      {3, "ordinary", 0},
+      {1, "\xEF\xBB\xBFSQUISHCFG x", mark},
+      {2, "\xEF\xBB\xBFSQUISHCFG x", ""},  // past line 1 it is the character U+FEFF
+      {1, "\xEF\xBB\xBF" "M\xFCnchen", mark + "f:1: Warnung: kein gueltiges UTF-8 ab Spalte 5: die Bytes werden "
+                                         "unveraendert uebernommen\n"},
+      {3, "ordinary", ""},
   };
   for (const Case& c : cases) {
-    ResetFindings();
-    ReportTextFindings("f", c.line, c.bytes);
-    EXPECT_EQ(FindingCount(FindingKind::kWarning), c.warnings) << c.line << " " << c.bytes;
+    StringDiagnosticsStream stream;
+    FindingSink sink("korvelix", stream);
+    ReportTextFindings(sink, "f", c.line, c.bytes);
+    EXPECT_EQ(stream.text, c.findings) << c.line << " " << c.bytes;
   }
-  ResetFindings();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "textrt/channels.h"
 #include "textrt/console.h"
 #include "textrt/console_flush.h"
+#include "textrt/console_diagnostics.h"
 #include "textrt/diagnostics.h"
 #include "textrt/lost_console_output.h"
 #include "textrt/run_error.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,8 +126,8 @@ bool HasLine(const std::string& diagnostics, const std::string& expected) {
 
 // One change and what it gives. The finding is the beginning of its line:
 // "@CFG@:7: Fehler: ..." with @CFG@, @SQUISH@, @SQAFIX@ and @BOX@ for the
-// host paths, the program's name in front. code: the first error's, which
-// the run ends with; 0 for warnings only.
+// host paths. code: the first error's, which the run ends with; 0 for
+// warnings only.
 struct CheckCase {
   const char* what;
   std::vector<Edit> edits;
@@ -137,6 +138,14 @@ struct CheckCase {
   bool first_run = false;
   // Directories the changed configuration names, made beside ctl.
   std::vector<std::string> dirs = {};
+  // Lines that must begin further lines of the check's diagnostics, and a
+  // text that no line may hold.
+  std::vector<std::string> also = {};
+  std::string absent = {};
+  // The check and the run as uid 65534, in a mailbox everyone may read and
+  // write, after spoil (when given) has taken away what the case is about.
+  bool as_user = false;
+  void (*spoil)(const TempDir& box) = nullptr;
 };
 
 std::string Expand(const std::string& text, const TempDir& box) {
@@ -144,6 +153,22 @@ std::string Expand(const std::string& text, const TempDir& box) {
       Replaced(Replaced(Replaced(text, "@CFG@", box.Sub("KORVELIN.CFG")), "@SQUISH@", box.Sub("squish.cfg")),
                "@SQAFIX@", box.Sub("sqafix.cfg")),
       "@BOX@", box.path());
+}
+
+// Everyone may read and write the mailbox and its files, so that a run as
+// uid 65534 meets only the refusal its case makes.
+void OpenUpMailbox(const TempDir& box) {
+  OpenUpForEveryone(box.path(), true);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(box.path())) {
+    std::filesystem::permissions(entry.path(),
+                                 entry.is_directory() ? std::filesystem::perms::all
+                                                      : std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_write |
+                                                            std::filesystem::perms::group_read |
+                                                            std::filesystem::perms::group_write |
+                                                            std::filesystem::perms::others_read |
+                                                            std::filesystem::perms::others_write);
+  }
 }
 
 void RunCase(const CheckCase& c) {
@@ -158,14 +183,23 @@ void RunCase(const CheckCase& c) {
     ASSERT_EQ(earlier.diagnostics, "") << c.what << ": the earlier run";
   }
   WriteMailbox(box, c.edits);
+  if (c.as_user) OpenUpMailbox(box);
+  if (c.spoil != nullptr) c.spoil(box);
   const std::map<std::string, std::string> before = Tree(box.path());
-  const std::string finding = "korvelix: " + Expand(c.finding, box);
+  const std::string finding = Expand(c.finding, box);
 
   const int check_status = c.code != 0 ? 1 : 3;
-  ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path());
+  ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path(), c.as_user);
   EXPECT_EQ(check.exit_status, check_status) << c.what << "\n" << check.diagnostics;
   EXPECT_TRUE(HasLine(check.diagnostics, finding)) << c.what << ": no line\n  " << finding << "\nin\n"
                                                    << check.diagnostics;
+  for (const std::string& also : c.also) {
+    EXPECT_TRUE(HasLine(check.diagnostics, Expand(also, box))) << c.what << ": no line\n  " << Expand(also, box)
+                                                               << "\nin\n" << check.diagnostics;
+  }
+  if (!c.absent.empty()) {
+    EXPECT_EQ(check.diagnostics.find(c.absent), std::string::npos) << c.what << "\n" << check.diagnostics;
+  }
   EXPECT_EQ(check.output, "") << c.what << ": --check shows no screen";
   const std::vector<std::string> lines = Lines(check.diagnostics);
   ASSERT_FALSE(lines.empty()) << c.what;
@@ -174,7 +208,7 @@ void RunCase(const CheckCase& c) {
       << c.what << ": " << lines.back();
   EXPECT_EQ(Tree(box.path()), before) << c.what << ": the check wrote";
 
-  ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path());
+  ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path(), c.as_user);
   EXPECT_TRUE(HasLine(run.diagnostics, finding)) << c.what << ": the run's own check\n" << run.diagnostics;
   if (c.code == 0) {
     EXPECT_EQ(run.exit_status, 0) << c.what << ": warnings and the run goes on";
@@ -213,8 +247,7 @@ TEST(ConfigurationCheck, NoArgumentChecksTheCurrentDirectory) {
   WriteMailbox(box, {{File::kSqaFix, "INT.NEWS B", "INT.NEWS Q"}});
   ProgramRun check = RunProgram(kLinuxExe, {"--check"}, box.path());
   EXPECT_EQ(check.exit_status, 3);
-  EXPECT_EQ(check.diagnostics, "korvelix: " + box.path() +
-                                   "/KORVELIN.CFG:14: Warnung: kein Bereich der SqaFix-Konfiguration hat die Gruppe "
+  EXPECT_EQ(check.diagnostics, box.path() + "/KORVELIN.CFG:14: Warnung: kein Bereich der SqaFix-Konfiguration hat die Gruppe "
                                    "\"B\"\nkorvelix: 0 Fehler, 1 Warnung\n");
 }
 
@@ -249,9 +282,9 @@ TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
        0},
       {"USEINCLUDE and a remark",
        {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE ja   ; Include-Zeilen"}},
-       "@CFG@:5: Warnung: USEINCLUDE \"JA   ; INCLUDE-ZEILEN\" ist keins der Woerter YES, JA, NO, NEIN: es gilt der "
+       "@CFG@:5: Fehler: USEINCLUDE \"JA   ; INCLUDE-ZEILEN\" ist keins der Woerter YES, JA, NO, NEIN: es gaelte der "
        "Mischmodus",
-       0},
+       5},
       {"USEMSGAREA misspelt",
        {{File::kConfig, "USEMSGAREA tag", "USEMSGAERA tag"}},
        "@CFG@:6: Warnung: kein Schluesselwort in der Zeile (\"USEMSGAERA\"): sie wird nicht gelesen",
@@ -266,7 +299,7 @@ TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
        0},
       {"the SqaFix file missing",
        {{File::kConfig, "sqafix.cfg", "nosuch.cfg"}},
-       "SQAFIXCFG @BOX@/nosuch.cfg: Fehler: Datei nicht gefunden (53)",
+       "@CFG@:4: Fehler: SQAFIXCFG @BOX@/nosuch.cfg: Datei nicht gefunden (53)",
        53},
       {"a tab after SQUISHCFG",
        {{File::kConfig, "SQUISHCFG ", "SQUISHCFG\t"}},
@@ -274,7 +307,7 @@ TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
        52},
       {"an empty Squish file",
        {{File::kSquish, "; areas\nEchoArea GER.TALK /msg/gertalk -$\nEchoArea INT.NEWS /msg/intnews\n", ""}},
-       "SQUISHCFG @SQUISH@: Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)",
+       "@SQUISH@:1: Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)",
        62},
   };
   for (const CheckCase& c : cases) RunCase(c);
@@ -290,7 +323,7 @@ TEST(ConfigurationCheck, EachErrorEndsTheRunBeforeAnyFileIsTouched) {
        52},
       {"ECHOCTLPATH a directory there is not",
        {{File::kConfig, "@BOX@/ctl/", "@BOX@/nodir/"}},
-       "ECHOCTLPATH @BOX@/nodir: Fehler: Pfad nicht gefunden (76)",
+       "@CFG@:2: Fehler: ECHOCTLPATH @BOX@/nodir: Pfad nicht gefunden (76)",
        76},
       {"SQAFIXCFG missing",
        {{File::kConfig, "SQAFIXCFG @BOX@/sqafix.cfg\n", ""}},
@@ -298,7 +331,7 @@ TEST(ConfigurationCheck, EachErrorEndsTheRunBeforeAnyFileIsTouched) {
        52},
       {"SQUISHCFG in a directory there is not",
        {{File::kConfig, "@BOX@/squish.cfg", "@BOX@/nodir/squish.cfg"}},
-       "SQUISHCFG @BOX@/nodir/squish.cfg: Fehler: Pfad nicht gefunden (76)",
+       "@CFG@:3: Fehler: SQUISHCFG @BOX@/nodir/squish.cfg: Pfad nicht gefunden (76)",
        76},
       {"no group at all",
        {{File::kConfig, "GROUPSTART\n", ""}, {File::kConfig, "GROUPSTART\n", ""}},
@@ -346,6 +379,15 @@ TEST(ConfigurationCheck, EachErrorEndsTheRunBeforeAnyFileIsTouched) {
        "@CFG@:4: Fehler: SQAFIXCFG nennt NoGroup.LOG, eine Datei, die der Lauf selbst schreibt (55)",
        55,
        true},
+      {"USEMSGAREA a word it does not take",
+       {{File::kConfig, "USEMSGAREA tag", "USEMSGAREA tags"}},
+       "@CFG@:6: Fehler: USEMSGAREA \"TAGS\" ist keins der Woerter TAG, NUMBER: es gaelte die Bereichsnummer als Name "
+       "(5)",
+       5},
+      {"USEINCLUDE a word it does not take",
+       {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE oui"}},
+       "@CFG@:5: Fehler: USEINCLUDE \"OUI\" ist keins der Woerter YES, JA, NO, NEIN: es gaelte der Mischmodus",
+       5},
       {"SQUISHCFG naming ECHOAREA.CTL",
        {{File::kConfig, "@BOX@/squish.cfg", "@BOX@/ctl/ECHOAREA.CTL"}},
        "@CFG@:3: Fehler: SQUISHCFG nennt ECHOAREA.CTL, eine Datei, die der Lauf selbst schreibt (55)",
@@ -376,14 +418,6 @@ TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
       {"a group value before the first GROUPSTART",
        {{File::kConfig, "USEMSGAREA tag\n", "USEMSGAREA tag\nGROUPACS x\n"}},
        "@CFG@:7: Warnung: GROUPACS vor dem ersten GROUPSTART: der Wert gilt fuer keine Gruppe",
-       0},
-      {"USEMSGAREA a word it does not take",
-       {{File::kConfig, "USEMSGAREA tag", "USEMSGAREA tags"}},
-       "@CFG@:6: Warnung: USEMSGAREA \"TAGS\" ist keins der Woerter TAG, NUMBER: es gilt die Bereichsnummer als Name",
-       0},
-      {"USEINCLUDE a word it does not take",
-       {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE oui"}},
-       "@CFG@:5: Warnung: USEINCLUDE \"OUI\" ist keins der Woerter YES, JA, NO, NEIN: es gilt der Mischmodus",
        0},
       {"a letter no area uses",
        {{File::kSqaFix, "INT.NEWS B", "INT.NEWS A"}},
@@ -466,6 +500,219 @@ TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
   for (const CheckCase& c : cases) RunCase(c);
 }
 
+void SetMode(const std::string& path, std::filesystem::perms mode) { std::filesystem::permissions(path, mode); }
+
+// SqaFix areas of group A that Squish does not know, numbered from first.
+std::string AreasSquishLacks(int first, int count) {
+  std::string lines;
+  for (int number = first; number < first + count; ++number) {
+    lines += "EchoArea LACK." + std::to_string(number) + " A \"Fehlt\"\n";
+  }
+  return lines;
+}
+
+// The mistakes a new user made one at a time on a working mailbox, which
+// were silent, cut a value without a word, or named the wrong thing: each
+// now has its finding (file, line, text) and its status, and an error
+// leaves the earlier run's files byte for byte.
+TEST(ConfigurationCheck, TheNewUsersMistakesEachGiveTheirFindingAndStatus) {
+  using std::filesystem::perms;
+  const CheckCase cases[] = {
+      {.what = "the second GROUPSTART forgotten",
+       .edits = {{File::kConfig, "GROUPSTART\nGROUPLETTER B", "GROUPLETTER B"}},
+       .finding = "@CFG@:13: Fehler: GROUPLETTER steht in dieser Gruppe schon in Zeile 8: fehlt ein GROUPSTART? Der "
+                  "Wert ersetzte den aus Zeile 8, eine Gruppe ginge verloren (55)",
+       .code = 55,
+       .also = {"@CFG@:14: Fehler: GROUPACS steht in dieser Gruppe schon in Zeile 9: fehlt ein GROUPSTART?"}},
+      {.what = "blanks before SQAFIXCFG",
+       .edits = {{File::kConfig, "SQAFIXCFG @BOX@", "  SQAFIXCFG @BOX@"}},
+       .finding = "@CFG@:4: Warnung: SQAFIXCFG steht nicht am Zeilenanfang (Spalte 3): der Wert wird ab Spalte 10 der "
+                  "Zeile gelesen und lautet \"FG @SQAFIX@\"",
+       .code = 76,
+       .also = {"@CFG@:4: Fehler: SQAFIXCFG @BOX@/FG @SQAFIX@: Pfad nicht gefunden (76)"}},
+      {.what = "a byte-order mark before SQUISHCFG",
+       .edits = {{File::kConfig, "; mailbox", "\xEF\xBB\xBFSQUISHCFG @BOX@/squish.cfg"},
+                 {File::kConfig, "SQUISHCFG @BOX@/squish.cfg\nSQAFIX", "; moved\nSQAFIX"}},
+       .finding = "@CFG@:1: Warnung: SQUISHCFG steht nicht am Zeilenanfang (Spalte 4): der Wert wird ab Spalte 10 der "
+                  "Zeile gelesen und lautet \"CFG @SQUISH@\"",
+       .code = 76,
+       .also = {"@CFG@:1: Fehler: SQUISHCFG @BOX@/CFG @SQUISH@: Pfad nicht gefunden (76)"}},
+      {.what = "an indented remark that sets ECHOCTLPATH",
+       .edits = {{File::kConfig, "", "  ; ECHOCTLPATH /old\n"}},
+       .finding = "@CFG@:19: Warnung: ECHOCTLPATH steht nicht am Zeilenanfang (Spalte 5): der Wert wird ab Spalte 12 "
+                  "der Zeile gelesen und lautet \"PATH /old\"; eine Bemerkung gilt nur mit \";\" in Spalte 1",
+       .code = 76,
+       .also = {"@CFG@:19: Fehler: ECHOCTLPATH @BOX@/PATH /old: Pfad nicht gefunden (76)"}},
+      {.what = "an empty Squish configuration",
+       .edits = {{File::kSquish, "; areas\nEchoArea GER.TALK /msg/gertalk -$\nEchoArea INT.NEWS /msg/intnews\n", ""}},
+       .finding = "@SQUISH@:1: Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)",
+       .code = 62,
+       .also = {"korvelix: 2 Bereiche nicht gegen die Squish-Konfiguration geprueft: sie ist nicht gelesen"},
+       .absent = "fehlt in der Squish-Konfiguration"},
+      {.what = "an unreadable Squish configuration",
+       .edits = {},
+       .finding = "@CFG@:3: Fehler: SQUISHCFG @SQUISH@: keine Leseberechtigung (75)",
+       .code = 75,
+       .also = {"korvelix: 2 Bereiche nicht gegen die Squish-Konfiguration geprueft: sie ist nicht gelesen"},
+       .absent = "fehlt in der Squish-Konfiguration",
+       .as_user = true,
+       .spoil = [](const TempDir& box) { SetMode(box.Sub("squish.cfg"), perms::none); }},
+      {.what = "more than ten areas Squish lacks",
+       .edits = {{File::kSqaFix, "", AreasSquishLacks(1, 14)}},
+       .finding = "@SQAFIX@:12: Warnung: Bereich LACK.10 fehlt in der Squish-Konfiguration",
+       .code = 0,
+       .also = {"korvelix: 4 weitere Warnungen dieser Art in @SQAFIX@ nicht einzeln gezeigt: Bereich fehlt in der "
+                "Squish-Konfiguration"},
+       .absent = "LACK.11 "},
+      {.what = "ECHOCTLPATH the run may not write",
+       .edits = {},
+       .finding = "@CFG@:2: Fehler: ECHOCTLPATH @BOX@/ctl: keine Schreibberechtigung im Verzeichnis (75)",
+       .code = 75,
+       .as_user = true,
+       .spoil = [](const TempDir& box) { SetMode(box.Sub("ctl"), perms::owner_all | perms::group_read |
+                                                                     perms::group_exec | perms::others_read |
+                                                                     perms::others_exec); }},
+      {.what = "ECHOCTLPATH the run may not search",
+       .edits = {},
+       .finding = "@CFG@:2: Fehler: ECHOCTLPATH @BOX@/ctl: keine Berechtigung zum Durchsuchen des Verzeichnisses (75)",
+       .code = 75,
+       .as_user = true,
+       .spoil = [](const TempDir& box) {
+         SetMode(box.Sub("ctl"), perms::owner_all | perms::others_read | perms::others_write);
+       }},
+      {.what = "ECHOAREA.CTL read-only",
+       .edits = {},
+       .finding = "@BOX@/ctl/ECHOAREA.CTL: Fehler: keine Schreibberechtigung: der Lauf kann die Datei nicht ersetzen "
+                  "(75)",
+       .code = 75,
+       .as_user = true,
+       .spoil = [](const TempDir& box) { SetMode(box.Sub("ctl/ECHOAREA.CTL"), perms::owner_read | perms::others_read); }},
+      {.what = "SQUISHCFG names a directory",
+       .edits = {{File::kConfig, "@BOX@/squish.cfg", "@BOX@/sq"}},
+       .finding = "@CFG@:3: Fehler: SQUISHCFG @BOX@/sq: ist ein Verzeichnis (75)",
+       .code = 75,
+       .dirs = {"sq"}},
+      {.what = "ECHOCTLPATH names a regular file",
+       .edits = {{File::kConfig, "ECHOCTLPATH @BOX@/ctl/", "ECHOCTLPATH @BOX@/squish.cfg"}},
+       .finding = "@CFG@:2: Fehler: ECHOCTLPATH @SQUISH@: ist kein Verzeichnis (76)",
+       .code = 76},
+      {.what = "a missing SQAFIXCFG file",
+       .edits = {{File::kConfig, "sqafix.cfg", "nosuch.cfg"}},
+       .finding = "@CFG@:4: Fehler: SQAFIXCFG @BOX@/nosuch.cfg: Datei nicht gefunden (53)",
+       .code = 53},
+      {.what = "a remark behind USEINCLUDE",
+       .edits = {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE ja   ; Include-Zeilen"}},
+       .finding = "@CFG@:5: Fehler: USEINCLUDE \"JA   ; INCLUDE-ZEILEN\" ist keins der Woerter YES, JA, NO, NEIN: es "
+                  "gaelte der Mischmodus (Gruppendateien in ECHOAREA.CTL, dann geloescht) (5)",
+       .code = 5},
+      {.what = "SQUISHCFG naming ECHOAREA.CTL by another spelling than ECHOCTLPATH's",
+       .edits = {{File::kConfig, "ECHOCTLPATH @BOX@/ctl/", "ECHOCTLPATH @BOX@/up/../ctl/"},
+                 {File::kConfig, "@BOX@/squish.cfg", "@BOX@/ctl/echoarea.ctl"}},
+       .finding = "@CFG@:3: Fehler: SQUISHCFG nennt ECHOAREA.CTL, eine Datei, die der Lauf selbst schreibt (55)",
+       .code = 55,
+       .dirs = {"up"}},
+      {.what = "SQUISHCFG naming ECHOAREA.CTL through a symbolic link",
+       .edits = {{File::kConfig, "@BOX@/squish.cfg", "@BOX@/link.cfg"}},
+       .finding = "@CFG@:3: Fehler: SQUISHCFG nennt ECHOAREA.CTL, eine Datei, die der Lauf selbst schreibt (55)",
+       .code = 55,
+       .spoil = [](const TempDir& box) {
+         std::filesystem::create_symlink(box.Sub("ctl/ECHOAREA.CTL"), box.Sub("link.cfg"));
+       }},
+      {.what = "SQAFIXCFG naming NOGROUP.LOG by another spelling on a first run",
+       .edits = {{File::kConfig, "ECHOCTLPATH @BOX@/ctl/", "ECHOCTLPATH ctl"},
+                 {File::kConfig, "@BOX@/sqafix.cfg", "@BOX@/up/../ctl/NoGroup.log"}},
+       .finding = "@CFG@:4: Fehler: SQAFIXCFG nennt NoGroup.LOG, eine Datei, die der Lauf selbst schreibt (55)",
+       .code = 55,
+       .first_run = true,
+       .dirs = {"up"}},
+  };
+  for (const CheckCase& c : cases) RunCase(c);
+}
+
+// What a finding's line says before its kind: "FILE:LINE: Fehler: TEXT" or
+// "FILE: Warnung: TEXT" (line 0). An empty file where the line has neither
+// form, no text after the kind, or a file holding a colon.
+struct FindingHead {
+  std::string file;
+  std::size_t line = 0;
+};
+
+FindingHead HeadOf(const std::string& line) {
+  std::size_t kind = std::string::npos;
+  for (const char* word : {": Fehler: ", ": Warnung: "}) {
+    const std::size_t at = line.find(word);
+    if (at != std::string::npos && line.size() > at + std::string(word).size()) kind = std::min(kind, at);
+  }
+  if (kind == std::string::npos) return {};
+  std::string head = line.substr(0, kind);
+  FindingHead found;
+  const std::size_t colon = head.rfind(':');
+  if (colon != std::string::npos) {
+    const std::string digits = head.substr(colon + 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return {};
+    found.line = std::stoul(digits);
+    head.resize(colon);
+  }
+  if (head.empty() || head.find(':') != std::string::npos || (found.line == 0 && colon != std::string::npos)) {
+    return {};
+  }
+  found.file = head;
+  return found;
+}
+
+// Every line of the diagnostics in a form an editor jumps to: "FILE:LINE: "
+// a finding on a line (the file there, with that many lines), "FILE: " one
+// on a file as a whole, "korvelix: " one on no file and the notes. And,
+// where vim is installed, its quickfix list opens the first finding's file
+// at its line.
+TEST(ConfigurationCheck, EachFindingLineHasTheFormEditorsJumpTo) {
+  TempDir box;
+  box.MakeDir("ctl");
+  WriteMailbox(box, {});
+  ASSERT_EQ(RunProgram(kLinuxExe, {"-q", box.path()}, box.path()).exit_status, 0);
+  WriteMailbox(box, {{File::kConfig, "GROUPLETTER A", "GROUPLETTER\tA"},
+                     {File::kSquish, "", "EchoArea GER.TALK /msg/other\n"},
+                     {File::kSqaFix, "\"World news\"", "World news"}});
+  std::filesystem::remove(box.Sub("ctl/B.CTL"));
+  box.MakeDir("ctl/B.CTL");
+  ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path());
+  ASSERT_EQ(check.exit_status, 1) << check.diagnostics;
+
+  std::set<std::string> forms;
+  std::string first_on_line;
+  for (const std::string& line : Lines(check.diagnostics)) {
+    if (line.rfind("korvelix: ", 0) == 0) {
+      forms.insert("program");
+      continue;
+    }
+    const FindingHead head = HeadOf(line);
+    if (head.file.empty()) {
+      ADD_FAILURE() << "a line of no finding's form: " << line;
+    } else if (head.line == 0) {
+      forms.insert("file");
+      EXPECT_TRUE(std::filesystem::exists(head.file)) << line;
+    } else {
+      forms.insert("line");
+      ASSERT_TRUE(std::filesystem::is_regular_file(head.file)) << line;
+      EXPECT_LE(head.line, Lines(box.ReadFile(std::filesystem::relative(head.file, box.path()))).size()) << line;
+      if (first_on_line.empty()) first_on_line = head.file + ":" + std::to_string(head.line);
+    }
+  }
+  EXPECT_EQ(forms, (std::set<std::string>{"line", "file", "program"})) << check.diagnostics;
+
+  ProgramRun which = RunProgram("/bin/sh", {"-c", "command -v vim"}, box.path());
+  if (which.exit_status != 0) GTEST_SKIP() << "no vim to open the findings in";
+  box.WriteFile("findings.txt", check.diagnostics);
+  ProgramRun vim = RunProgram(
+      "/bin/sh",
+      {"-c", "\"$0\" -u NONE -i NONE -N -es -q findings.txt -c \"call writefile([expand('%:p') . ':' . line('.')], "
+             "'where.txt')\" -c 'qa!' </dev/null",
+       Lines(which.output).front()},
+      box.path());
+  ASSERT_EQ(vim.exit_status, 0) << vim.diagnostics;
+  EXPECT_EQ(box.ReadFile("where.txt"), first_on_line + "\n");
+}
+
 // A configuration the user may not read: the check names it by keyword and
 // path with the code its open gives, as uid 65534 (root reads every file).
 TEST(ConfigurationCheck, AFileThatMayNotBeReadIsNamedWithItsCode) {
@@ -477,8 +724,8 @@ TEST(ConfigurationCheck, AFileThatMayNotBeReadIsNamedWithItsCode) {
   OpenUpForEveryone(box.Sub("ctl"), true);
   ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path(), true);
   EXPECT_EQ(check.exit_status, 1);
-  EXPECT_EQ(check.diagnostics, "korvelix: SQAFIXCFG " + box.Sub("sqafix.cfg") +
-                                   ": Fehler: Zugriff auf Pfad oder Datei nicht moeglich (schreibgeschuetzt oder keine Berechtigung) (75)\nkorvelix: 1 Fehler, 0 Warnungen\n");
+  EXPECT_EQ(check.diagnostics, box.Sub("KORVELIN.CFG") + ":4: Fehler: SQAFIXCFG " + box.Sub("sqafix.cfg") +
+                                   ": keine Leseberechtigung (75)\nkorvelix: 1 Fehler, 0 Warnungen\n");
   ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path(), true);
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_FALSE(box.Exists("ctl/A.CTL")) << "the failed run created a group file";
@@ -496,7 +743,7 @@ TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
   ASSERT_EQ(copy.exit_status, 0) << copy.diagnostics;
   ProgramRun run = RunProgram(kLinuxExe, {"--check", bundled.Sub("box")}, bundled.path());
   EXPECT_EQ(run.exit_status, 3);
-  EXPECT_EQ(run.diagnostics, "korvelix: " + bundled.Sub("box/SQAFIX.CFG") +
+  EXPECT_EQ(run.diagnostics, bundled.Sub("box/SQAFIX.CFG") +
                                  ":27: Warnung: Bereich GER.LITERATUR fehlt in der Squish-Konfiguration: "
                                  "PATH bleibt leer\n"
                                  "korvelix: 0 Fehler, 1 Warnung\n");
@@ -511,8 +758,8 @@ TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
   worked.WriteFile("SQAFIX.CFG", WithLfLineEnds(kWorkedExampleSqaFix));
   run = RunProgram(kLinuxExe, {"--check", worked.path()}, worked.path());
   EXPECT_EQ(run.exit_status, 3);
-  const std::string cfg = "korvelix: " + worked.Sub("KORVELIN.CFG") + ":12: Warnung: Gruppe \"B\" ohne ";
-  const std::string area = "korvelix: " + worked.Sub("SQAFIX.CFG") + ":";
+  const std::string cfg = worked.Sub("KORVELIN.CFG") + ":12: Warnung: Gruppe \"B\" ohne ";
+  const std::string area = worked.Sub("SQAFIX.CFG") + ":";
   EXPECT_EQ(run.diagnostics,
             cfg + "GROUPACS: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + cfg +
                 "GROUPSTYLE: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + cfg +

@@ -173,7 +173,7 @@ TEST(LinuxBuild, AWriteErrorOnStandardOutputEndsWith255AndSaysSo) {
   const std::string errors = box.ReadFile("stderr");
   EXPECT_NE(errors.find("korvelix: 1 Area in 1 Gruppe, 0 ohne Gruppe (NOGROUP.LOG), "), std::string::npos) << errors;
   const std::string lost =
-      "korvelix: Standardausgabe: Fehler: Schreiben fehlgeschlagen (Datentraeger voll); die Dateien des Laufs sind "
+      "korvelix: Fehler: Standardausgabe: Schreiben fehlgeschlagen (Datentraeger voll); die Dateien des Laufs sind "
       "vollstaendig geschrieben\n";
   ASSERT_GE(errors.size(), lost.size());
   EXPECT_EQ(errors.substr(errors.size() - lost.size()), lost);
@@ -182,7 +182,7 @@ TEST(LinuxBuild, AWriteErrorOnStandardOutputEndsWith255AndSaysSo) {
   // nothing of files.
   for (const char* option : {"?", "--version"}) {
     EXPECT_EQ(RunProgram(kLinux.exe, {option}, box.path(), full).exit_status, 255) << option;
-    EXPECT_EQ(box.ReadFile("stderr"), "korvelix: Standardausgabe: Fehler: Schreiben fehlgeschlagen (Datentraeger voll)\n")
+    EXPECT_EQ(box.ReadFile("stderr"), "korvelix: Fehler: Standardausgabe: Schreiben fehlgeschlagen (Datentraeger voll)\n")
         << option;
   }
   for (const Build& build : BothBuilds()) {

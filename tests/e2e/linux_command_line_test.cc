@@ -71,6 +71,9 @@ TEST(LinuxCommandLine, EachOptionItsOutputItsDiagnosticsAndItsStatus) {
   TempDir outer;
   outer.WriteFile("-q/KORVELIN.CFG", mailbox.Config(outer.Sub("-q/ctl")));
   outer.MakeDir("-q/ctl");
+  // A "?" in a name other than "?" alone is a byte of a directory's name.
+  outer.WriteFile("q?/KORVELIN.CFG", mailbox.Config(outer.Sub("q?/ctl")));
+  outer.MakeDir("q?/ctl");
   const std::string usage = WithLfLineEnds(kUsageScreen);
   enum class Output { kEmpty, kHelp, kVersion, kUsage, kScreens };
   struct OptionCase {
@@ -87,6 +90,8 @@ TEST(LinuxCommandLine, EachOptionItsOutputItsDiagnosticsAndItsStatus) {
       {{"-V"}, 0, Output::kVersion, "", false},
       {{"--version"}, 0, Output::kVersion, "", false},
       {{"?"}, 0, Output::kUsage, "", false},
+      {{"-q", "qbox?"}, 2, Output::kEmpty, "qbox?/KORVELIN.CFG: Fehler: Pfad nicht gefunden (76)\n", false},
+      {{"--check", "q?"}, 0, Output::kEmpty, "korvelix: 0 Fehler, 0 Warnungen\n", false},
       {{""}, 2, Output::kUsage, "korvelix: Fehler: Leere Pfadangabe: kein Verzeichnis fuer KORVELIN.CFG\n", false},
       {{dir}, 0, Output::kScreens, mailbox.Summary(), true},
       {{"-q", dir}, 0, Output::kEmpty, "", true},
@@ -94,7 +99,7 @@ TEST(LinuxCommandLine, EachOptionItsOutputItsDiagnosticsAndItsStatus) {
       {{"--check", dir}, 0, Output::kEmpty, "korvelix: 0 Fehler, 0 Warnungen\n", false},
       {{"--check", "-q", dir}, 0, Output::kEmpty, "", false},
       {{"--check", outer.Sub("none")}, 1, Output::kEmpty,
-       "korvelix: " + outer.Sub("none/KORVELIN.CFG") + ": Fehler: Pfad nicht gefunden (76)\n"
+       outer.Sub("none/KORVELIN.CFG") + ": Fehler: Pfad nicht gefunden (76)\n"
        "korvelix: 1 Fehler, 0 Warnungen\n", false},
       {{"-x", dir}, 2, Output::kEmpty, Refusal("Unbekannte Option -x"), false},
       {{dir, "--quiet=yes"}, 2, Output::kEmpty, Refusal("Unbekannte Option --quiet=yes"), false},
@@ -185,7 +190,7 @@ TEST(LinuxCommandLine, SummaryOfTheExampleMailboxAndItsQuietRun) {
   const int without_group = CountLinesStartingWith(no_group, "");
   ASSERT_GT(areas, 1);
   ASSERT_GT(without_group, 0);
-  const std::string warning = "korvelix: " + box +
+  const std::string warning = box +
                               "/SQAFIX.CFG:27: Warnung: Bereich GER.LITERATUR fehlt in der Squish-Konfiguration: "
                               "PATH bleibt leer\n";
   EXPECT_EQ(run.diagnostics, warning + "korvelix: " + std::to_string(areas) + " Areas in " + std::to_string(groups) +
@@ -236,18 +241,17 @@ TEST(LinuxCommandLine, FailureDiagnosticsNameTheFileAndTheCode) {
   const FailureCase cases[] = {
       {"SQAFIXCFG names a missing file", std::nullopt, "", false, 2,
        WithLfLineEnds(kUsageScreen + kFileMissingLine),
-       "korvelix: SQAFIXCFG " + box.Sub("sqafix.cfg") + ": Fehler: Datei nicht gefunden (53)\n"},
+       box.Sub("KORVELIN.CFG") + ":2: Fehler: SQAFIXCFG " + box.Sub("sqafix.cfg") + ": Datei nicht gefunden (53)\n"},
       {"no SQUISHCFG line",
        "SQAFIXCFG " + box.Sub("sqafix.cfg") + "\nECHOCTLPATH " + box.Sub("ctl") + "\n" + LinuxMailbox::Group("A"),
        "EchoArea ONE A \"One\"\n", false, 1, "unerwarteter Programmfehler\n 52 \n",
-       "korvelix: " + box.Sub("KORVELIN.CFG") + ": Fehler: SQUISHCFG fehlt oder ist leer: keine Datei zu lesen (52)\n"},
+       box.Sub("KORVELIN.CFG") + ": Fehler: SQUISHCFG fehlt oder ist leer: keine Datei zu lesen (52)\n"},
       {"an empty KORVELIN.CFG", "", "", false, 1, kFatal62,
-       "korvelix: " + box.Sub("KORVELIN.CFG") + ": Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)\n"},
+       box.Sub("KORVELIN.CFG") + ":1: Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)\n"},
       {"a read-only group file", std::nullopt, "EchoArea ONE A \"One\"\n", true, 1, "",
-       "korvelix: " + box.Sub("ctl/B.CTL") +
-           ": Fehler: Zugriff auf Pfad oder Datei nicht moeglich (schreibgeschuetzt oder keine Berechtigung) (75)\n"},
+       box.Sub("ctl/B.CTL") + ": Fehler: keine Schreibberechtigung: der Lauf kann die Datei nicht ersetzen (75)\n"},
       {"a full disk", mailbox.Config(small_disk.path()), many_areas, false, 1, "",
-       "korvelix: " + small_disk.path() + "/A.CTL: Fehler: Datentraeger voll (61)\n"},
+       small_disk.path() + "/A.CTL: Fehler: Datentraeger voll (61)\n"},
   };
   for (const FailureCase& c : cases) {
     for (bool quiet : {false, true}) {
@@ -295,8 +299,8 @@ TEST(LinuxCommandLine, AFailureAfterTheTrapIsNamedToo) {
   ASSERT_TRUE(small_disk.mounted()) << small_disk.error();
   std::string sqafix = "EchoArea LOST.AREA Z \"No group\"\n";
   for (int area = 1; area <= 400; ++area) sqafix += "EchoArea FULL.AREA." + std::to_string(area) + " A \"Full\"\n";
-  const std::string diagnostics = "korvelix: " + small_disk.path() + "/A.CTL: Fehler: Datentraeger voll (61)\n" +
-                                  "korvelix: " + small_disk.path() + "/NoGroup.LOG: Fehler: Datentraeger voll (61)\n";
+  const std::string diagnostics = small_disk.path() + "/A.CTL: Fehler: Datentraeger voll (61)\n" + small_disk.path() +
+                                  "/NoGroup.LOG: Fehler: Datentraeger voll (61)\n";
   for (bool quiet : {false, true}) {
     for (const auto& entry : std::filesystem::directory_iterator(small_disk.path())) {
       std::filesystem::remove_all(entry.path());

@@ -193,7 +193,8 @@ TEST(LinuxOutputs, AFailedRunLeavesTheEarlierFilesByteForByte) {
       {"SQAFIXCFG names a missing file, merge mode", "nein",
        [](const TempDir& box) { std::filesystem::remove(box.Sub("SQAFIX.CFG")); }, 2, true},
       {"an empty SQAFIX.CFG", "nein", [](const TempDir& box) { box.WriteFile("SQAFIX.CFG", ""); }, 1, true},
-      // Refused (75) where its file is first written, not at the commit.
+      // A directory where an output goes: refused (75) by the check before
+      // the run, as the run could not replace it.
       {"a directory where a group file goes", "ja",
        [](const TempDir& box) {
          std::filesystem::remove(box.Sub("CTL/C.CTL"));
@@ -205,7 +206,7 @@ TEST(LinuxOutputs, AFailedRunLeavesTheEarlierFilesByteForByte) {
          std::filesystem::remove(box.Sub("CTL/ECHOAREA.CTL"));
          box.MakeDir("CTL/ECHOAREA.CTL");
        },
-       1, false},
+       1, true},
   };
   for (const FailureCase& c : cases) {
     TempDir box;
@@ -296,8 +297,7 @@ TEST(LinuxOutputs, OfTwoRunsStartedTogetherOneWritesAndTheOtherEndsAtOnce) {
   ASSERT_EQ(first_status + second_status, 1) << "exit statuses " << first_status << " and " << second_status;
   const std::string held = first_status == 1 ? box.ReadFile("first.err") : box.ReadFile("second.err");
   const std::string done = first_status == 1 ? box.ReadFile("second.err") : box.ReadFile("first.err");
-  EXPECT_EQ(held, "korvelix: " + box.Sub("CTL") +
-                      ": Fehler: ein anderer Lauf schreibt gerade in dieses Verzeichnis; nichts geschrieben\n");
+  EXPECT_EQ(held, box.Sub("CTL") + ": Fehler: ein anderer Lauf schreibt gerade in dieses Verzeichnis; nichts geschrieben\n");
   // The completed run says only its summary.
   EXPECT_EQ(done.rfind("korvelix: 20000 Areas in ", 0), 0u) << done;
   EXPECT_EQ(done.find("Fehler"), std::string::npos) << done;

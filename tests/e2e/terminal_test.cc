@@ -516,7 +516,7 @@ TEST(Terminal, LinuxFailureDiagnosticFollowsTheUsageScreen) {
   TempDir dir;
   std::vector<Line> lines = kUsageLines;
   lines.push_back({"Das Programm kann die Datei KORVELIN.CFG nicht finden!"});
-  lines.push_back({"korvelix: " + dir.Sub("KORVELIN.CFG") + ": Fehler: Datei nicht gefunden (53)"});
+  lines.push_back({dir.Sub("KORVELIN.CFG") + ": Fehler: Datei nicht gefunden (53)"});
   TerminalSession terminal(80, 25);
   terminal.Start(KORVELIN_LINUX_EXE, {dir.path()}, dir.path());
   EXPECT_EQ(terminal.WaitForExit(), 2);

@@ -25,6 +25,7 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.current_dir_form = CurrentDirForm::kHostPath;
   rules.command_tail_upper_case = false;
   rules.empty_argument_names_no_directory = true;
+  rules.usage_asked_only_by_lone_question_mark = true;
   rules.command_line_options = true;
   rules.check_before_run = true;
   rules.diagnostics_program = "korvelix";
