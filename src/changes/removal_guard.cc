@@ -9,13 +9,20 @@ namespace {
 
 constexpr int kNamedAtMost = 5;
 
+// A file by its last component: every file named lies beside ECHOAREA.CTL,
+// whose path the finding gives.
+std::string_view Entry(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 std::string RemovedAreasNamed(const ChangeSet& changes) {
   std::string named;
   int shown = 0;
   for (const AreaChangeEntry& entry : changes.listed) {
     if (entry.kind != AreaChange::kRemoved || shown == kNamedAtMost) continue;
     named += shown == 0 ? ": " : ", ";
-    named += entry.tag + " (" + entry.old_file + ")";
+    named += entry.tag + " (" + std::string(Entry(entry.old_file)) + ")";
     ++shown;
   }
   const int more = changes.Count(AreaChange::kRemoved) - shown;
@@ -34,7 +41,7 @@ std::string RemovedFilesNamed(const ChangeSet& changes) {
       continue;
     }
     named += shown == 0 ? ": " : ", ";
-    named += file.name;
+    named += Entry(file.name);
     ++shown;
   }
   if (more > 0) named += " und " + std::to_string(more) + " weitere";

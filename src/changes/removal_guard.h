@@ -32,7 +32,8 @@ std::optional<RemovalLimit> ParseRemovalLimit(std::string_view value);
 struct GuardVerdict {
   bool refused = false;
   // For a refusal: what the run would do, the first areas or files it would
-  // remove, and how to let it go ahead.
+  // remove (each file by its name in ECHOAREA.CTL's directory), and how to
+  // let it go ahead.
   std::string finding;
 };
 

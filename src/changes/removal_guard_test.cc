@@ -67,12 +67,12 @@ TEST(RemovalGuard, RefusesWhatWipesOutTheAreas) {
   const GuardCase cases[] = {
       // Every EchoArea line commented out, or SQAFIXCFG naming a compressed
       // file: the group files keep only their frames.
-      {"every area gone", IncludeRun(Emptied()), {}, false, "ECHOAREA.CTL bliebe ohne Area, 300 Areas fielen weg: A.0 (/fido/ctl/A.CTL), A.1 (/fido/ctl/A.CTL)"},
+      {"every area gone", IncludeRun(Emptied()), {}, false, "ECHOAREA.CTL bliebe ohne Area, 300 Areas fielen weg: A.0 (A.CTL), A.1 (A.CTL)"},
       {"every area gone, no limit", IncludeRun(Emptied()), {0, 100}, false, "ECHOAREA.CTL bliebe ohne Area"},
       {"a remark after USEINCLUDE: merge mode", MergeRun(ThreeHundred()), {}, false,
-       "6 Gruppendateien wuerden geloescht: /fido/ctl/A.CTL, /fido/ctl/B.CTL"},
+       "6 Gruppendateien wuerden geloescht: A.CTL, B.CTL"},
       {"a forgotten GROUPSTART", IncludeRun(forgotten_groupstart, Tags("D", 34)), {}, false,
-       "34 Areas von 300 fielen aus ECHOAREA.CTL, mehr als die Grenze von 15: D.0 (/fido/ctl/D.CTL)"},
+       "34 Areas von 300 fielen aus ECHOAREA.CTL, mehr als die Grenze von 15: D.0 (D.CTL)"},
       {"every group file emptied into new ones", IncludeRun(renamed), {0, 100}, false,
        "jede Gruppendatei mit Areas bliebe leer"},
       {"the daily change", IncludeRun(daily), {}, false, nullptr},
