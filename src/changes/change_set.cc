@@ -62,10 +62,8 @@ struct Versions {
   }
 };
 
-Versions ReadVersions(PendingOutputs& outputs, const std::string& name, bool is_output, ControlFileScan& old_scan,
-                      ControlFileScan& new_scan) {
-  std::unique_ptr<ByteSource> old_source = outputs.OpenInPlace(name);
-  std::unique_ptr<ByteSource> new_source = is_output ? outputs.OpenNew(name) : nullptr;
+Versions ReadVersions(std::unique_ptr<ByteSource> old_source, std::unique_ptr<ByteSource> new_source,
+                      ControlFileScan& old_scan, ControlFileScan& new_scan) {
   Versions versions;
   versions.had_old = old_source != nullptr;
   versions.has_new = new_source != nullptr;
@@ -165,11 +163,13 @@ ChangeSet CompareOutputs(PendingOutputs& outputs, const std::string& echo_area) 
 
   // Without an ECHOAREA.CTL in place nothing was compiled: every area is
   // new, and this run's are only counted.
-  const bool compared = outputs.OpenInPlace(echo_area) != nullptr;
+  std::unique_ptr<ByteSource> old_echo_source = outputs.OpenInPlace(echo_area);
+  const bool compared = old_echo_source != nullptr;
   AreaList* new_side = compared ? &new_areas : nullptr;
   ControlFileScan old_echo(&old_areas, 0);
   ControlFileScan new_echo(new_side, 0);
-  const Versions echo_versions = ReadVersions(outputs, echo_area, true, old_echo, new_echo);
+  const Versions echo_versions =
+      ReadVersions(std::move(old_echo_source), outputs.OpenNew(echo_area), old_echo, new_echo);
   changes.files.push_back(FileChangeEntry{echo_area, echo_versions.Kind()});
   int old_compiled = old_echo.area_count();
   int new_compiled = new_echo.area_count();
@@ -217,7 +217,9 @@ ChangeSet CompareOutputs(PendingOutputs& outputs, const std::string& echo_area) 
     const bool is_compiled = included(new_included, file.key);
     ControlFileScan old_scan(was_compiled ? &old_areas : nullptr, number);
     ControlFileScan new_scan(is_compiled ? new_side : nullptr, number);
-    const Versions versions = ReadVersions(outputs, file.name, file.is_output, old_scan, new_scan);
+    std::unique_ptr<ByteSource> old_source = outputs.OpenInPlace(file.name);
+    std::unique_ptr<ByteSource> new_source = file.is_output ? outputs.OpenNew(file.name) : nullptr;
+    const Versions versions = ReadVersions(std::move(old_source), std::move(new_source), old_scan, new_scan);
     // A file the last run included that is not what this program writes as
     // a group file is the sysop's: its areas leave the compiled set, the
     // file stays.

@@ -17,8 +17,10 @@ namespace korvelin {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Up to size bytes into buffer; 0 at the end. A read the host refuses does
-  // not return: the implementation raises its failure.
+  // Up to size bytes into buffer; 0 at the end, where the source may close
+  // its file. A read (or close) the host refuses does not return: the
+  // implementation raises its failure. The callers here read every source
+  // to its end.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 

@@ -137,6 +137,9 @@ struct CheckCase {
   bool first_run = false;
   // Directories the changed configuration names, made beside ctl.
   std::vector<std::string> dirs = {};
+  // Whether the run would delete the earlier run's group files (merge mode
+  // where include mode was): the guard refuses it, --force lets it go on.
+  bool merges_away = false;
 };
 
 std::string Expand(const std::string& text, const TempDir& box) {
@@ -177,6 +180,14 @@ void RunCase(const CheckCase& c) {
   ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path());
   EXPECT_TRUE(HasLine(run.diagnostics, finding)) << c.what << ": the run's own check\n" << run.diagnostics;
   if (c.code == 0) {
+    if (c.merges_away) {
+      EXPECT_EQ(run.exit_status, 1) << c.what << ": the guard";
+      EXPECT_TRUE(HasLine(run.diagnostics, "korvelix: " + box.Sub("ctl/ECHOAREA.CTL") +
+                                               ": Fehler: Lauf abgelehnt: USEINCLUDE waehlt das Zusammenfuehren"))
+          << c.what << "\n" << run.diagnostics;
+      EXPECT_EQ(Tree(box.path()), before) << c.what << ": the refused run touched a file";
+      run = RunProgram(kLinuxExe, {"--force", box.path()}, box.path());
+    }
     EXPECT_EQ(run.exit_status, 0) << c.what << ": warnings and the run goes on";
     return;
   }
@@ -251,7 +262,7 @@ TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
        {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE ja   ; Include-Zeilen"}},
        "@CFG@:5: Warnung: USEINCLUDE \"JA   ; INCLUDE-ZEILEN\" ist keins der Woerter YES, JA, NO, NEIN: es gilt der "
        "Mischmodus",
-       0},
+       0, false, {}, true},
       {"USEMSGAREA misspelt",
        {{File::kConfig, "USEMSGAREA tag", "USEMSGAERA tag"}},
        "@CFG@:6: Warnung: kein Schluesselwort in der Zeile (\"USEMSGAERA\"): sie wird nicht gelesen",
@@ -363,7 +374,7 @@ TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
        {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE\tja"}},
        "@CFG@:5: Warnung: Tabulator nach USEINCLUDE: das Schluesselwort gilt nur mit einem Leerzeichen danach, die "
        "Angabe wird nicht gelesen",
-       0},
+       0, false, {}, true},
       {"a keyword at the end of its line",
        {{File::kConfig, "USEMSGAREA tag", "USEMSGAREA"}},
        "@CFG@:6: Warnung: USEMSGAREA am Zeilenende: das Schluesselwort gilt nur mit einem Leerzeichen danach",
@@ -384,7 +395,7 @@ TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
       {"USEINCLUDE a word it does not take",
        {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE oui"}},
        "@CFG@:5: Warnung: USEINCLUDE \"OUI\" ist keins der Woerter YES, JA, NO, NEIN: es gilt der Mischmodus",
-       0},
+       0, false, {}, true},
       {"a letter no area uses",
        {{File::kSqaFix, "INT.NEWS B", "INT.NEWS A"}},
        "@CFG@:14: Warnung: kein Bereich der SqaFix-Konfiguration hat die Gruppe \"B\"",
