@@ -277,6 +277,8 @@ std::string UnifiedDiff(std::string_view name, std::optional<std::string_view> o
   std::unordered_map<std::string_view, std::uint32_t> ids;
   const Lines a = Split(old_text, ids);
   const Lines b = Split(new_text, ids);
+  // A file that appears or goes empty differs by no line: diff -u shows nothing.
+  if (a.id == b.id) return {};
   Comparison comparison(a.id, b.id);
   comparison.Compare(0, a.id.size(), 0, b.id.size());
   std::vector<char> a_changed = Guarded(comparison.a_changed());

@@ -14,7 +14,8 @@
 namespace korvelin {
 
 // old_text/new_text: the file's two versions, nullopt where one is not
-// there. Gives nothing where they are equal.
+// there. Gives nothing where they hold the same lines (an empty file that
+// appears or goes too, as diff -u gives it).
 std::string UnifiedDiff(std::string_view name, std::optional<std::string_view> old_text,
                         std::optional<std::string_view> new_text, bool colour);
 

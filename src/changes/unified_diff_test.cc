@@ -2,37 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "support/system_diff.h"
 #include "support/temp_dir.h"
 
 namespace korvelin {
 namespace {
-
-// The system's `diff -u` of two files, the time stamps cut from its header
-// lines (its names are those given on the command line).
-std::string SystemDiff(const std::string& old_path, const std::string& new_path) {
-  const std::string command = "diff -u '" + old_path + "' '" + new_path + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "popen failed";
-  std::string out;
-  char buffer[4096];
-  while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, got);
-  pclose(pipe);
-  std::string cut;
-  std::size_t from = 0;
-  while (from < out.size()) {
-    std::size_t end = out.find('\n', from);
-    if (end == std::string::npos) end = out.size();
-    std::string line = out.substr(from, end - from);
-    if (line.rfind("--- ", 0) == 0 || line.rfind("+++ ", 0) == 0) line = line.substr(0, line.find('\t'));
-    cut += line + "\n";
-    from = end + 1;
-  }
-  return cut;
-}
 
 std::string Block(const std::string& tag, const std::string& desc) {
   return "MSGAREA " + tag + "\n      ACS    Normal\n      TAG    " + tag + "\n      DESC   \"" + desc +
@@ -63,11 +40,7 @@ TEST_P(UnifiedDiffAgainstDiff, EqualsDiffU) {
   const std::string new_path = c.new_text ? dir.Sub("new/A.CTL") : "/dev/null";
   if (c.old_text) dir.WriteFile("old/A.CTL", *c.old_text);
   if (c.new_text) dir.WriteFile("new/A.CTL", *c.new_text);
-  std::string expected = SystemDiff(old_path, new_path);
-  for (const std::string& path : {old_path, new_path}) {
-    if (path == "/dev/null") continue;
-    for (std::size_t at; (at = expected.find(path)) != std::string::npos;) expected.replace(at, path.size(), "/ctl/A.CTL");
-  }
+  const std::string expected = testing::SystemDiff(old_path, new_path, "/ctl/A.CTL");
   const std::string got = UnifiedDiff("/ctl/A.CTL", c.old_text, c.new_text, false);
   EXPECT_EQ(got, expected);
 }
@@ -110,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UnifiedDiff, EqualFilesGiveNothing) {
   EXPECT_EQ(UnifiedDiff("/ctl/A.CTL", Group({kA}), Group({kA}), false), "");
   EXPECT_EQ(UnifiedDiff("/ctl/A.CTL", std::nullopt, std::nullopt, false), "");
+  EXPECT_EQ(UnifiedDiff("/ctl/NOGROUP.LOG", std::nullopt, std::string(), false), "");
 }
 
 // git diff's colours: bold header, cyan hunk line, red removed, green added,
