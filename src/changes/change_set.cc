@@ -85,38 +85,39 @@ Versions ReadVersions(std::unique_ptr<ByteSource> old_source, std::unique_ptr<By
 
 // The areas of both sides by tag: the k-th area of a tag in the last run
 // pairs with its k-th in this one.
+// Both sides number the files alike (files: the names by number).
 void CompareAreas(const AreaList& old_areas, const AreaList& new_areas, const std::vector<std::string>& files,
                   ChangeSet& changes) {
   auto by_key = [](const AreaList& list) {
     std::vector<std::uint32_t> order(list.areas.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return list.KeyOf(list.areas[a]) < list.KeyOf(list.areas[b]);
+      return list.KeyOf(a) < list.KeyOf(b);
     });
     return order;
   };
   const std::vector<std::uint32_t> old_order = by_key(old_areas);
   const std::vector<std::uint32_t> new_order = by_key(new_areas);
-  constexpr int kSame = -1;
-  std::vector<int> old_kind(old_areas.areas.size(), static_cast<int>(AreaChange::kRemoved));
-  std::vector<int> new_kind(new_areas.areas.size(), static_cast<int>(AreaChange::kNew));
+  constexpr std::int8_t kSame = -1;
+  std::vector<std::int8_t> old_kind(old_areas.areas.size(), static_cast<std::int8_t>(AreaChange::kRemoved));
+  std::vector<std::int8_t> new_kind(new_areas.areas.size(), static_cast<std::int8_t>(AreaChange::kNew));
   std::vector<std::uint32_t> new_partner(new_areas.areas.size(), 0);
   std::size_t o = 0;
   std::size_t n = 0;
   while (o < old_order.size() && n < new_order.size()) {
     const AreaList::Area& old_area = old_areas.areas[old_order[o]];
     const AreaList::Area& new_area = new_areas.areas[new_order[n]];
-    const int order = old_areas.KeyOf(old_area).compare(new_areas.KeyOf(new_area));
+    const int order = old_areas.KeyOf(old_order[o]).compare(new_areas.KeyOf(new_order[n]));
     if (order < 0) {
       ++o;
     } else if (order > 0) {
       ++n;
     } else {
-      int kind = kSame;
-      if (old_area.file != new_area.file && files[old_area.file] != files[new_area.file]) {
-        kind = static_cast<int>(AreaChange::kMoved);
+      std::int8_t kind = kSame;
+      if (old_area.file != new_area.file) {
+        kind = static_cast<std::int8_t>(AreaChange::kMoved);
       } else if (old_area.block_hash != new_area.block_hash) {
-        kind = static_cast<int>(AreaChange::kChanged);
+        kind = static_cast<std::int8_t>(AreaChange::kChanged);
       }
       old_kind[old_order[o]] = kSame;
       new_kind[new_order[n]] = kind;
@@ -136,14 +137,15 @@ void CompareAreas(const AreaList& old_areas, const AreaList& new_areas, const st
   for (std::size_t i = 0; i < old_areas.areas.size(); ++i) {
     if (old_kind[i] == kSame) continue;
     const AreaList::Area& area = old_areas.areas[i];
-    note(old_kind[i], old_areas.KeyOf(area), files[area.file], std::string());
+    note(old_kind[i], old_areas.KeyOf(i), files[area.file], std::string());
   }
   for (std::size_t i = 0; i < new_areas.areas.size(); ++i) {
     if (new_kind[i] == kSame) continue;
     const AreaList::Area& area = new_areas.areas[i];
     const std::string old_file =
-        new_kind[i] == static_cast<int>(AreaChange::kNew) ? std::string() : files[old_areas.areas[new_partner[i]].file];
-    note(new_kind[i], new_areas.KeyOf(area), old_file, files[area.file]);
+        new_kind[i] == static_cast<std::int8_t>(AreaChange::kNew) ? std::string()
+                                                                  : files[old_areas.areas[new_partner[i]].file];
+    note(new_kind[i], new_areas.KeyOf(i), old_file, files[area.file]);
   }
 }
 

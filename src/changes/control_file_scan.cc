@@ -1,5 +1,8 @@
 #include "changes/control_file_scan.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace korvelin {
 
 namespace {
@@ -35,11 +38,24 @@ bool Keyword(std::string_view line, std::string_view keyword, std::string_view& 
 }  // namespace
 
 std::uint64_t HashBytes(std::uint64_t hash, std::string_view bytes) {
-  for (unsigned char c : bytes) {
-    hash ^= c;
-    hash *= 1099511628211ull;
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  auto mix = [&](std::uint64_t word) { hash = (((hash << 23) | (hash >> 41)) ^ word) * kMultiplier; };
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    mix(word);
   }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
+  mix(tail ^ (static_cast<std::uint64_t>(bytes.size()) << 56));
   return hash;
+}
+
+// Where the first c at or after from lies in bytes; its size where none does.
+std::size_t Find(std::string_view bytes, char c, std::size_t from) {
+  const void* found = std::memchr(bytes.data() + from, c, bytes.size() - from);
+  return found == nullptr ? bytes.size() : static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
 }
 
 void ControlFileScan::Feed(std::string_view bytes) {
@@ -48,9 +64,11 @@ void ControlFileScan::Feed(std::string_view bytes) {
     after_cr_ = false;
     if (bytes[0] == '\n') from = 1;
   }
+  // The next CR, sought again only once it is passed: most files hold none.
+  std::size_t next_cr = Find(bytes, '\r', from);
   while (from < bytes.size()) {
-    std::size_t end = from;
-    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+    if (next_cr < from) next_cr = Find(bytes, '\r', from);
+    const std::size_t end = std::min(Find(bytes, '\n', from), next_cr);
     if (end == bytes.size()) {
       partial_.append(bytes.substr(from));
       return;
@@ -101,7 +119,6 @@ void ControlFileScan::TakeLine(std::string_view line) {
   }
   // The line end is left out, so a block keeps its hash across CR LF and LF.
   hash_ = HashBytes(hash_, line);
-  hash_ = HashBytes(hash_, "\n");
   if (Keyword(words, "END", rest) && Keyword(rest, "MSGAREA", rest)) EndBlock();
 }
 
@@ -109,9 +126,8 @@ void ControlFileScan::EndBlock() {
   in_block_ = false;
   ++area_count_;
   if (areas_ == nullptr) return;
-  areas_->areas.push_back(AreaList::Area{static_cast<std::uint32_t>(areas_->keys.size()),
-                                         static_cast<std::uint32_t>(key_.size()), hash_, file_});
   areas_->keys += key_;
+  areas_->areas.push_back(AreaList::Area{hash_, static_cast<std::uint32_t>(areas_->keys.size()), file_});
 }
 
 }  // namespace korvelin

@@ -15,17 +15,21 @@ namespace korvelin {
 
 // The areas found, in file order: each one's key (its tag) and a hash of
 // its block's bytes, which tells a changed block from an equal one.
+// Sixteen bytes an area, the keys one after the other in one string: a
+// mailbox of 160,000 areas takes a few MiB a side.
 struct AreaList {
   struct Area {
-    std::uint32_t key_offset;  // into keys
-    std::uint32_t key_size;
     std::uint64_t block_hash;
-    std::uint32_t file;  // the caller's number of the file it lies in
+    std::uint32_t key_end;  // where its key ends in keys; it begins where the one before ends
+    std::uint32_t file;     // the caller's number of the file it lies in
   };
   std::string keys;
   std::vector<Area> areas;
 
-  std::string_view KeyOf(const Area& area) const { return std::string_view(keys).substr(area.key_offset, area.key_size); }
+  std::string_view KeyOf(std::size_t index) const {
+    const std::uint32_t from = index == 0 ? 0 : areas[index - 1].key_end;
+    return std::string_view(keys).substr(from, areas[index].key_end - from);
+  }
 };
 
 class ControlFileScan {
@@ -61,7 +65,10 @@ class ControlFileScan {
   std::vector<std::string> includes_;
 };
 
-// FNV-1a over bytes, continued from hash (start with kHashStart).
+// A hash of bytes, continued from hash (start with kHashStart), eight bytes
+// at a time, their count mixed in so that "ab" then "c" differs from "a"
+// then "bc". It tells a changed block from an equal one for the summary
+// only: whether a file changed is decided on its bytes.
 inline constexpr std::uint64_t kHashStart = 14695981039346656037ull;
 std::uint64_t HashBytes(std::uint64_t hash, std::string_view bytes);
 
