@@ -47,7 +47,7 @@ std::uint64_t HashBytes(std::uint64_t hash, std::string_view bytes) {
     mix(word);
   }
   std::uint64_t tail = 0;
-  std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
+  if (at < bytes.size()) std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
   mix(tail ^ (static_cast<std::uint64_t>(bytes.size()) << 56));
   return hash;
 }

@@ -1,5 +1,9 @@
 #include "textrt/run_outputs.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "changes/change_set.h"
 #include "changes/unified_diff.h"
 #include "host/output_lock.h"
