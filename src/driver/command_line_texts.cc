@@ -89,7 +89,9 @@ constexpr std::size_t kStatusWidth = 5;
 
 // One row of the exit-status table, its meaning wrapped at blanks below itself.
 void AppendStatusRow(std::string& text, const ExitStatusRow& row) {
-  std::string line = "  " + row.status + std::string(kStatusWidth - std::min(kStatusWidth, row.status.size()), ' ');
+  // Built by appending: GCC 12 takes the concatenations for overlapping copies at -O3 (-Wrestrict).
+  std::string line = "  ";
+  line.append(row.status).append(kStatusWidth - std::min(kStatusWidth, row.status.size()), ' ');
   const std::size_t indent = line.size() + 1;
   std::size_t from = 0;
   const std::string& meaning = row.meaning;
@@ -100,7 +102,8 @@ void AppendStatusRow(std::string& text, const ExitStatusRow& row) {
       end = meaning.rfind(' ', from + room);
       if (end == std::string::npos || end <= from) end = from + room;
     }
-    line += " " + meaning.substr(from, end - from);
+    line += ' ';
+    line.append(meaning, from, end - from);
     AppendLine(text, line);
     line.assign(indent - 1, ' ');
     from = end < meaning.size() && meaning[end] == ' ' ? end + 1 : end;
