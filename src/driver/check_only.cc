@@ -42,7 +42,7 @@ void RunCheckOnly(const ProgramOptions& options) {
   const int errors = FindingCount(FindingKind::kError);
   const int warnings = FindingCount(FindingKind::kWarning);
   if (!options.quiet) ReportNote(FindingCountText(errors, warnings));
-  if (errors > 0) EndProgram(ProgramEnd::kCheckFoundErrors);
+  if (errors > 0 || (options.strict && warnings > 0)) EndProgram(ProgramEnd::kCheckFoundErrors);
   EndProgram(warnings > 0 ? ProgramEnd::kCheckFoundWarnings : ProgramEnd::kCompleted);
 }
 

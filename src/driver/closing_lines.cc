@@ -14,7 +14,8 @@ std::string Counted(int count, std::string_view one, std::string_view many) {
 std::string RunSummaryText(const RunFigures& figures) {
   return Counted(figures.areas, "Area", "Areas") + " in " + Counted(figures.groups, "Gruppe", "Gruppen") + ", " +
          std::to_string(figures.without_group) + " ohne Gruppe (NOGROUP.LOG), " +
-         Counted(figures.warnings, "Warnung", "Warnungen") + "; ECHOAREA.CTL: " + figures.echo_area;
+         Counted(figures.warnings, "Warnung", "Warnungen") + "; ECHOAREA.CTL: " + figures.echo_area +
+         (figures.changes.empty() ? "" : "; gegen den letzten Lauf: " + figures.changes);
 }
 
 std::string FindingCountText(int errors, int warnings) {

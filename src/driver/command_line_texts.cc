@@ -2,16 +2,18 @@
 // (CMake's project version); the version line is the banner's.
 #include "driver/command_line_texts.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "banner/banner.h"
+#include "driver/exit_status_table.h"
 #include "platform/platform_rules.h"
 
 namespace korvelin {
 
 namespace {
 
-// "@" stands for the program's name.
+// "@" stands for the program's name; nullptr for the exit-status table.
 const char* const kHelpLines[] = {
     "Aufruf: @ [OPTION]... [VERZEICHNIS]",
     "",
@@ -25,6 +27,18 @@ const char* const kHelpLines[] = {
     "                 Standardfehlerausgabe, ein fehlerfreier Lauf gibt nichts aus",
     "      --check    die Konfiguration nur pruefen, keine Datei schreiben; jeder",
     "                 Befund und zuletzt die Zahl der Fehler und Warnungen",
+    "      --diff     der Lauf in voruebergehende Dateien, dann die Aenderungen jeder",
+    "                 Datei als Unified Diff (diff -u) auf der Standardausgabe;",
+    "                 nichts wird geschrieben, der Rueckgabewert ist der der Pruefung",
+    "      --color=WANN  never, always oder auto: der Diff farbig wie bei git diff",
+    "                 (auto: nur auf einem Terminal)",
+    "      --force    den Lauf zulassen, den die Grenze fuer entfernte Areas ablehnt",
+    "      --max-remove=N, --max-remove=N%",
+    "                 die Grenze: hoechstens N Areas (N Prozent der Areas) aus",
+    "                 ECHOAREA.CTL entfernen; ohne Angabe 5 Areas oder 5 %, was",
+    "                 mehr ist",
+    "      --strict   jede Warnung zaehlt als Fehler: Rueckgabewert 1, nichts",
+    "                 geschrieben",
     "  -h, --help     diese Hilfe zeigen",
     "  -V, --version  die Version zeigen",
     "      --         Ende der Optionen: was folgt, ist das Verzeichnis",
@@ -32,7 +46,17 @@ const char* const kHelpLines[] = {
     "",
     "Ohne --quiet folgt nach dem letzten Bildschirm eine Zeile auf der",
     "Standardfehlerausgabe: geschriebene Areas, Gruppen, Areas ohne Gruppe,",
-    "Warnungen und der Pfad von ECHOAREA.CTL.",
+    "Warnungen, der Pfad von ECHOAREA.CTL und die Aenderungen gegen den letzten",
+    "Lauf (\"3 neu, 1 entfernt, 2 verschoben, 4 geaendert\" oder \"unveraendert\").",
+    "",
+    "Ein Lauf, der mehr Areas als die Grenze aus ECHOAREA.CTL naehme, jede",
+    "Gruppendatei mit Areas leerte, die Gruppendateien loeschte (USEINCLUDE",
+    "wechselt zum Zusammenfuehren) oder ECHOAREA.CTL ohne Area liesse, wird",
+    "abgelehnt: ein Fehler nennt, was er entfernte, nichts wird geschrieben. Die",
+    "Grenze von 5 Areas oder 5 % laesst die taeglichen Aenderungen des",
+    "Area-Managers durch und haelt eine Gruppe auf, die ein vergessenes",
+    "GROUPSTART nach NOGROUP.LOG schickte (bei 300 Areas: 15). Ein erster Lauf",
+    "wird nie abgelehnt.",
     "",
     "Jeder Lauf prueft die Konfiguration zuerst; ein Fehler beendet ihn, bevor",
     "eine Datei geschrieben ist. Relative Namen in KORVELIN.CFG gelten ab dem",
@@ -42,14 +66,7 @@ const char* const kHelpLines[] = {
     "Sperrdatei KORVELIX.LCK in ECHOCTLPATH laesst nur einen Lauf zugleich zu.",
     "",
     "Rueckgabewert:",
-    "  0    Lauf beendet; Pruefung ohne Befund; Hilfe, Version, Startbildschirm",
-    "  1    Programmfehler (\"unerwarteter Programmfehler\"); Pruefung mit Fehlern;",
-    "       ein anderer Lauf schreibt gerade in ECHOCTLPATH",
-    "  2    Datei oder Verzeichnis nicht gefunden, kein Verzeichnis angegeben,",
-    "       unbekannte Option oder mehr als ein Verzeichnis",
-    "  3    Pruefung nur mit Warnungen",
-    "  128+n nach dem Signal n (SIGTERM 143, SIGHUP 129)",
-    "  255  Fehler beim Schreiben der letzten Puffer oder der Standardausgabe",
+    nullptr,  // the table of the rules' exit statuses
     "",
     "Handbuch: man @",
 };
@@ -67,11 +84,43 @@ void AppendLine(std::string& text, std::string_view line) {
   text += rules.line_end;
 }
 
+constexpr std::size_t kLineWidth = 79;
+constexpr std::size_t kStatusWidth = 5;
+
+// One row of the exit-status table, its meaning wrapped at blanks below itself.
+void AppendStatusRow(std::string& text, const ExitStatusRow& row) {
+  // Built by appending: GCC 12 takes the concatenations for overlapping copies at -O3 (-Wrestrict).
+  std::string line = "  ";
+  line.append(row.status).append(kStatusWidth - std::min(kStatusWidth, row.status.size()), ' ');
+  const std::size_t indent = line.size() + 1;
+  std::size_t from = 0;
+  const std::string& meaning = row.meaning;
+  while (from < meaning.size()) {
+    std::size_t room = kLineWidth - indent;
+    std::size_t end = meaning.size();
+    if (end - from > room) {
+      end = meaning.rfind(' ', from + room);
+      if (end == std::string::npos || end <= from) end = from + room;
+    }
+    line += ' ';
+    line.append(meaning, from, end - from);
+    AppendLine(text, line);
+    line.assign(indent - 1, ' ');
+    from = end < meaning.size() && meaning[end] == ' ' ? end + 1 : end;
+  }
+}
+
 }  // namespace
 
 std::string HelpText() {
   std::string text;
-  for (const char* line : kHelpLines) AppendLine(text, line);
+  for (const char* line : kHelpLines) {
+    if (line != nullptr) {
+      AppendLine(text, line);
+      continue;
+    }
+    for (const ExitStatusRow& row : ExitStatusTable(ActiveRules())) AppendStatusRow(text, row);
+  }
   return text;
 }
 

@@ -3,6 +3,7 @@
 // win over the rest, as in the GNU tools.
 #include "driver/options.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -18,6 +19,9 @@ struct Asked {
   bool version = false;
   bool check = false;
   bool quiet = false;
+  bool diff = false;
+  bool force = false;
+  bool strict = false;
 };
 
 struct Option {
@@ -31,7 +35,57 @@ constexpr Option kOptions[] = {
     {"-V", "--version", &Asked::version},
     {"-q", "--quiet", &Asked::quiet},
     {nullptr, "--check", &Asked::check},
+    {nullptr, "--diff", &Asked::diff},
+    {nullptr, "--force", &Asked::force},
+    {nullptr, "--strict", &Asked::strict},
 };
+
+// The options that take a value, as --NAME=VALUE; each sets its field of
+// the options from the value, or refuses it (false).
+struct ValueOption {
+  const char* long_name;
+  bool (*take)(std::string_view value, ProgramOptions& options);
+  const char* values;  // what the option takes, for the refusal
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--max-remove",
+     [](std::string_view value, ProgramOptions& options) {
+       const std::optional<RemovalLimit> limit = ParseRemovalLimit(value);
+       if (limit) options.max_remove = *limit;
+       return limit.has_value();
+     },
+     "eine Zahl N oder N%"},
+    {"--color",
+     [](std::string_view value, ProgramOptions& options) {
+       constexpr std::pair<std::string_view, ColourChoice> kChoices[] = {
+           {"never", ColourChoice::kNever}, {"always", ColourChoice::kAlways}, {"auto", ColourChoice::kAuto}};
+       for (const auto& [name, choice] : kChoices) {
+         if (value == name) {
+           options.colour = choice;
+           return true;
+         }
+       }
+       return false;
+     },
+     "never, always oder auto"},
+};
+
+// The value option word names, and its value; nullptr where it names none.
+const ValueOption* FindValueOption(std::string_view word, std::string_view& value) {
+  for (const ValueOption& option : kValueOptions) {
+    const std::string_view name = option.long_name;
+    if (word.substr(0, name.size()) != name) continue;
+    if (word.size() == name.size()) {
+      value = std::string_view();
+      return &option;
+    }
+    if (word[name.size()] != '=') continue;
+    value = word.substr(name.size() + 1);
+    return &option;
+  }
+  return nullptr;
+}
 
 const Option* FindOption(std::string_view word) {
   for (const Option& option : kOptions) {
@@ -66,6 +120,14 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!options_ended && word == "--") {
       options_ended = true;
     } else if (!options_ended && LooksLikeOption(word)) {
+      std::string_view value;
+      if (const ValueOption* valued = FindValueOption(word, value)) {
+        if (!valued->take(value, options)) {
+          return Refused(std::string(valued->long_name) + " verlangt " + valued->values + ", angegeben: " + word +
+                         HelpHint());
+        }
+        continue;
+      }
       const Option* option = FindOption(word);
       if (option == nullptr) return Refused("Unbekannte Option " + word + HelpHint());
       asked.*option->flag = true;
@@ -74,6 +136,9 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   options.quiet = asked.quiet;
+  options.diff = asked.diff;
+  options.force = asked.force;
+  options.strict = asked.strict;
   if (asked.help) {
     options.action = ProgramAction::kHelp;
   } else if (asked.version) {
@@ -82,6 +147,8 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     std::string named;
     for (const std::string& word : options.directory_words) named += " " + word;
     return Refused("Nur ein Verzeichnis ist erlaubt, angegeben:" + named + HelpHint());
+  } else if (asked.check && asked.diff) {
+    return Refused("--check und --diff schliessen einander aus" + HelpHint());
   } else if (asked.check) {
     options.action = ProgramAction::kCheck;
   }

@@ -60,6 +60,54 @@ TEST(Options, RefusalsSayWhatIsWrongAndWhereHelpIs) {
   SetActiveRules(DosRules());
 }
 
+TEST(Options, WhatARunDoesWithItsOutputs) {
+  SetActiveRules(LinuxRules());
+  struct Case {
+    std::vector<std::string> arguments;
+    ProgramAction action;
+    bool diff, force, strict;
+    RemovalLimit limit;
+    ColourChoice colour;
+  } cases[] = {
+      {{}, ProgramAction::kRun, false, false, false, {5, 5}, ColourChoice::kAuto},
+      {{"--diff", "/fido"}, ProgramAction::kRun, true, false, false, {5, 5}, ColourChoice::kAuto},
+      {{"--force"}, ProgramAction::kRun, false, true, false, {5, 5}, ColourChoice::kAuto},
+      {{"--strict", "--check"}, ProgramAction::kCheck, false, false, true, {5, 5}, ColourChoice::kAuto},
+      {{"--max-remove=40"}, ProgramAction::kRun, false, false, false, {40, 0}, ColourChoice::kAuto},
+      {{"--max-remove=12%", "--max-remove=3"}, ProgramAction::kRun, false, false, false, {3, 0}, ColourChoice::kAuto},
+      {{"--max-remove=12%"}, ProgramAction::kRun, false, false, false, {0, 12}, ColourChoice::kAuto},
+      {{"--diff", "--color=never"}, ProgramAction::kRun, true, false, false, {5, 5}, ColourChoice::kNever},
+      {{"--color=always", "--diff"}, ProgramAction::kRun, true, false, false, {5, 5}, ColourChoice::kAlways},
+      {{"--color=auto"}, ProgramAction::kRun, false, false, false, {5, 5}, ColourChoice::kAuto},
+      {{"--", "--diff"}, ProgramAction::kRun, false, false, false, {5, 5}, ColourChoice::kAuto},
+      {{"--diff", "--check"}, ProgramAction::kBadCommandLine, false, false, false, {}, {}},
+      {{"--max-remove"}, ProgramAction::kBadCommandLine, false, false, false, {}, {}},
+      {{"--max-remove="}, ProgramAction::kBadCommandLine, false, false, false, {}, {}},
+      {{"--max-remove=x%"}, ProgramAction::kBadCommandLine, false, false, false, {}, {}},
+      {{"--max-removeX=3"}, ProgramAction::kBadCommandLine, false, false, false, {}, {}},
+      {{"--color"}, ProgramAction::kBadCommandLine, false, false, false, {}, {}},
+      {{"--color=yes"}, ProgramAction::kBadCommandLine, false, false, false, {}, {}},
+      {{"--colour=never"}, ProgramAction::kBadCommandLine, false, false, false, {}, {}},
+      {{"--diff=1"}, ProgramAction::kBadCommandLine, false, false, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& a : c.arguments) what += " [" + a + "]";
+    const ProgramOptions options = ParseCommandLine(c.arguments);
+    EXPECT_EQ(options.action, c.action) << what;
+    if (options.action == ProgramAction::kBadCommandLine) continue;
+    EXPECT_EQ(options.diff, c.diff) << what;
+    EXPECT_EQ(options.force, c.force) << what;
+    EXPECT_EQ(options.strict, c.strict) << what;
+    EXPECT_EQ(options.max_remove.count, c.limit.count) << what;
+    EXPECT_EQ(options.max_remove.percent, c.limit.percent) << what;
+    EXPECT_EQ(options.colour, c.colour) << what;
+  }
+  EXPECT_EQ(ParseCommandLine({"--color=bunt"}).complaint,
+            "--color verlangt never, always oder auto, angegeben: --color=bunt (Hilfe: korvelix --help)");
+  SetActiveRules(DosRules());
+}
+
 TEST(Options, TheDosAndOs2BuildsTakeEveryArgumentAsAWordOfTheTail) {
   const std::vector<std::string> arguments = {"--help", "-q", "C:\\BBS", "--"};
   for (const PlatformRules* rules : {&DosRules(), &Os2Rules()}) {

@@ -37,26 +37,50 @@ namespace {
 // check reads them, with the SqaFix configuration read once more before any
 // output is touched, and the first error raised as the run would fail on it
 // (its finding already written).
-void ReadConfigurations(const Text& config_dir, Settings& settings, GroupTable& groups, AreaPathIndex& index) {
+// --diff ends with the check's status on an error; --strict takes a warning for one.
+void ReadConfigurations(const Text& config_dir, const ProgramOptions& options, Settings& settings, GroupTable& groups,
+                        AreaPathIndex& index) {
   if (ActiveRules().check_before_run) {
     const int code = CheckConfiguration(config_dir, settings, groups, index);
+    if (code != 0 && options.diff) EndProgram(ProgramEnd::kCheckFoundErrors);
     if (code != 0) RaiseReported(code);
+    if (options.strict && FindingCount(FindingKind::kWarning) > 0) {
+      ReportFinding(FindingKind::kError, "", 0, "--strict: jede Warnung zaehlt als Fehler; nichts geschrieben");
+      EndProgram(ProgramEnd::kCheckFoundErrors);
+    }
     return;
   }
   ReadConfiguration(config_dir, settings, groups);
   LoadAreaPathIndex(settings.SquishCfg, index);
 }
 
-// The run; its figures only where a summary is to be written.
-RunFigures RunSequence(const Text& config_dir, bool summarize) {
+OutputReview ReviewOf(const ProgramOptions& options) {
+  OutputReview review;
+  review.show_diff = options.diff;
+  review.colour = options.colour == ColourChoice::kAlways ||
+                  (options.colour == ColourChoice::kAuto && StandardOutputTakesColour());
+  review.force = options.force;
+  review.limit = options.max_remove;
+  return review;
+}
+
+// The run; its figures only where a summary is to be written. With --diff
+// it ends after the diff, with the check's status.
+RunFigures RunSequence(const Text& config_dir, const ProgramOptions& options, bool summarize) {
   Settings settings;
   GroupTable groups;
   AreaPathIndex index;
-  ReadConfigurations(config_dir, settings, groups, index);
+  ReadConfigurations(config_dir, options, settings, groups, index);
   BeginRunOutputs(settings.EchoCtlPath);
   RunFigures figures;
   figures.without_group = RunAreaAssignment(settings, groups, index);
   AssembleEchoAreaCtl(settings, groups);
+  figures.changes = ReviewRunOutputs(RunOutputNames(settings, groups), InEchoCtlPath(settings, kEchoAreaName),
+                                     ReviewOf(options));
+  if (options.diff) {
+    if (summarize) ReportNote("gegen den letzten Lauf: " + figures.changes + "; nichts geschrieben");
+    EndProgram(FindingCount(FindingKind::kWarning) > 0 ? ProgramEnd::kCheckFoundWarnings : ProgramEnd::kCompleted);
+  }
   CommitRunOutputs();
   if (!summarize) return figures;
   figures.groups = groups.High() + 1;
@@ -85,7 +109,7 @@ RunFigures RunSequence(const Text& config_dir, bool summarize) {
       EndProgram(ProgramEnd::kFatalMessage);
     case Dispatch::kRun: {
       const bool summarize = !options.quiet && ProgramFindings() != nullptr;
-      const RunFigures figures = RunSequence(config_dir, summarize);
+      const RunFigures figures = RunSequence(config_dir, options, summarize);
       if (summarize) ReportNote(RunSummaryText(figures));
       break;
     }
@@ -143,7 +167,8 @@ void RunProgram() {
     case ProgramAction::kRun:
       break;
   }
-  if (options.quiet) SilenceConsole();
+  // The diff alone goes to standard output.
+  if (options.quiet || options.diff) SilenceConsole();
   Text config_dir;
   const std::optional<RunError> trapped = FailureOf([&] {
     ClearScreen();

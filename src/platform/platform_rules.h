@@ -31,7 +31,8 @@ enum class ScreenText { kCp437, kUtf8 };
 // kBadCommandLine, kCheckFoundErrors and kCheckFoundWarnings are reached only
 // where the command line takes options: a command line refused, a check that
 // found errors, one that found only warnings. kOutputsHeld: another run holds
-// the output directory's lock.
+// the output directory's lock. kRemovalRefused: the guard refused a run that
+// would take many areas out of ECHOAREA.CTL.
 enum class ProgramEnd {
   kCompleted = 0,
   kUsageAsked = 1,
@@ -41,8 +42,9 @@ enum class ProgramEnd {
   kCheckFoundErrors = 5,
   kCheckFoundWarnings = 6,
   kOutputsHeld = 7,
+  kRemovalRefused = 8,
 };
-inline constexpr int kProgramEndCount = 8;
+inline constexpr int kProgramEndCount = 9;
 
 struct PlatformRules {
   // "DOS" or "OS/2", for test names and messages.

@@ -3,6 +3,7 @@
 #include "textrt/console.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +118,12 @@ void SilenceConsole() {
 }
 
 bool ConsoleSilenced() { return console_device_detail::active == &silent_device; }
+
+bool StandardOutputTakesColour() {
+  if (!StandardOutputIsTerminal()) return false;
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::string_view(term) != "dumb";
+}
 
 void WritePlainText(std::string_view text) { WriteToStandardOutput(text); }
 

@@ -42,5 +42,8 @@ bool ConsoleSilenced();
 // is drawn, no escape sequence sent, no wrap rule applied (the help text and
 // the version lines, which must read alike on a terminal and in a pipe).
 void WritePlainText(std::string_view text);
+// Whether standard output is a terminal that takes colour, as git decides
+// it for --color=auto: a terminal, and TERM set and not "dumb".
+bool StandardOutputTakesColour();
 
 }  // namespace korvelin

@@ -5,6 +5,10 @@
 // written in place and what was written stays, as those programs did.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "changes/removal_guard.h"
 #include "textrt/text.h"
 
 namespace korvelin {
@@ -14,6 +18,23 @@ namespace korvelin {
 // finding that names the directory (ProgramEnd::kOutputsHeld); a lock file
 // that cannot be made raises the code OpenOutput would raise for a file there.
 void BeginRunOutputs(const Text& directory);
+// What the run does with its outputs once they are written.
+struct OutputReview {
+  bool show_diff = false;  // --diff: the diff on standard output, nothing put in place
+  bool colour = false;     // the diff in git's colours
+  bool force = false;      // --force: the guard lets the run go ahead
+  RemovalLimit limit;      // --max-remove
+};
+
+// Where the outputs are replaced whole: compares them, once, with the files
+// in place (outputs: every file the run writes or deletes, echo_area
+// ECHOAREA.CTL among them). With show_diff, writes the diff of every changed
+// file to standard output and abandons the outputs; otherwise a run the
+// guard refuses ends with its finding (ProgramEnd::kRemovalRefused) and the
+// last run's files, and the commit is told what to leave and what to
+// remove. Gives the summary's account of the changes; empty where the rules
+// replace nothing.
+std::string ReviewRunOutputs(const std::vector<Text>& outputs, const Text& echo_area, const OutputReview& review);
 // Puts the run's outputs in place; a refusal raises its code, and the files
 // of the last run stay.
 void CommitRunOutputs();

@@ -146,6 +146,9 @@ struct CheckCase {
   // write, after spoil (when given) has taken away what the case is about.
   bool as_user = false;
   void (*spoil)(const TempDir& box) = nullptr;
+  // Whether the run would delete the earlier run's group files (merge mode
+  // where include mode was): the guard refuses it, --force lets it go on.
+  bool merges_away = false;
 };
 
 std::string Expand(const std::string& text, const TempDir& box) {
@@ -211,6 +214,14 @@ void RunCase(const CheckCase& c) {
   ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path(), c.as_user);
   EXPECT_TRUE(HasLine(run.diagnostics, finding)) << c.what << ": the run's own check\n" << run.diagnostics;
   if (c.code == 0) {
+    if (c.merges_away) {
+      EXPECT_EQ(run.exit_status, 1) << c.what << ": the guard";
+      EXPECT_TRUE(HasLine(run.diagnostics, box.Sub("ctl/ECHOAREA.CTL") +
+                                               ": Fehler: Lauf abgelehnt: USEINCLUDE waehlt das Zusammenfuehren"))
+          << c.what << "\n" << run.diagnostics;
+      EXPECT_EQ(Tree(box.path()), before) << c.what << ": the refused run touched a file";
+      run = RunProgram(kLinuxExe, {"--force", box.path()}, box.path());
+    }
     EXPECT_EQ(run.exit_status, 0) << c.what << ": warnings and the run goes on";
     return;
   }
@@ -405,7 +416,7 @@ TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
        {{File::kConfig, "USEINCLUDE ja", "USEINCLUDE\tja"}},
        "@CFG@:5: Warnung: Tabulator nach USEINCLUDE: das Schluesselwort gilt nur mit einem Leerzeichen danach, die "
        "Angabe wird nicht gelesen",
-       0},
+       0, false, {}, {}, {}, false, nullptr, true},
       {"a keyword at the end of its line",
        {{File::kConfig, "USEMSGAREA tag", "USEMSGAREA"}},
        "@CFG@:6: Warnung: USEMSGAREA am Zeilenende: das Schluesselwort gilt nur mit einem Leerzeichen danach",

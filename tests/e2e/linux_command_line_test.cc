@@ -51,10 +51,11 @@ struct LinuxMailbox {
     }
     return names;
   }
-  // The summary line of a run of this mailbox: one area in A, one in B, one without a group.
+  // The summary line of a first run of this mailbox: one area in A, one in
+  // B, one without a group, both areas new.
   std::string Summary() const {
     return "korvelix: 2 Areas in 2 Gruppen, 1 ohne Gruppe (NOGROUP.LOG), 0 Warnungen; ECHOAREA.CTL: " +
-           box.Sub("ctl/ECHOAREA.CTL") + "\n";
+           box.Sub("ctl/ECHOAREA.CTL") + "; gegen den letzten Lauf: 2 neu, 0 entfernt, 0 verschoben, 0 geaendert\n";
   }
 };
 
@@ -196,12 +197,16 @@ TEST(LinuxCommandLine, SummaryOfTheExampleMailboxAndItsQuietRun) {
   EXPECT_EQ(run.diagnostics, warning + "korvelix: " + std::to_string(areas) + " Areas in " + std::to_string(groups) +
                                  " Gruppen, " + std::to_string(without_group) +
                                  " ohne Gruppe (NOGROUP.LOG), 1 Warnung; ECHOAREA.CTL: " + box +
-                                 "/CTL/ECHOAREA.CTL\n");
+                                 "/CTL/ECHOAREA.CTL; gegen den letzten Lauf: " + std::to_string(areas) +
+                                 " neu, 0 entfernt, 0 verschoben, 0 geaendert\n");
 
-  // Both streams in one log, as cron keeps them: the summary is its last line.
+  // Both streams in one log, as cron keeps them: the summary is its last
+  // line, the second run's changing nothing.
   ProgramRun logged = RunProgram("/bin/sh", {"-c", "\"$0\" \"$1\" 2>&1", KORVELIN_LINUX_EXE, box}, scratch.path());
   ASSERT_EQ(logged.exit_status, 0);
-  const std::string summary = run.diagnostics.substr(warning.size());
+  const std::string first = run.diagnostics.substr(warning.size());
+  const std::string summary = first.substr(0, first.find("; gegen den letzten Lauf: ")) +
+                              "; gegen den letzten Lauf: unveraendert\n";
   ASSERT_GE(logged.output.size(), summary.size());
   EXPECT_EQ(logged.output.substr(logged.output.size() - summary.size()), summary);
 

@@ -294,9 +294,10 @@ TEST(LinuxOutputs, OfTwoRunsStartedTogetherOneWritesAndTheOtherEndsAtOnce) {
   std::string second_output;
   const int first_status = Finish(first, first_output);
   const int second_status = Finish(second, second_output);
-  ASSERT_EQ(first_status + second_status, 1) << "exit statuses " << first_status << " and " << second_status;
-  const std::string held = first_status == 1 ? box.ReadFile("first.err") : box.ReadFile("second.err");
-  const std::string done = first_status == 1 ? box.ReadFile("second.err") : box.ReadFile("first.err");
+  // The one held off ends with 75, EX_TEMPFAIL: try again later.
+  ASSERT_EQ(first_status + second_status, 75) << "exit statuses " << first_status << " and " << second_status;
+  const std::string held = first_status == 75 ? box.ReadFile("first.err") : box.ReadFile("second.err");
+  const std::string done = first_status == 75 ? box.ReadFile("second.err") : box.ReadFile("first.err");
   EXPECT_EQ(held, box.Sub("CTL") + ": Fehler: ein anderer Lauf schreibt gerade in dieses Verzeichnis; nichts geschrieben\n");
   // The completed run says only its summary.
   EXPECT_EQ(done.rfind("korvelix: 20000 Areas in ", 0), 0u) << done;

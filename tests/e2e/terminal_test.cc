@@ -480,6 +480,7 @@ TEST(Terminal, LinuxBuildShowsUtf8TextAsItselfWrappedByCharacters) {
   const ProgressArea area = WriteLinuxMailbox(mailbox, "UMLAUT", description, origin);
   // The run's summary goes to standard error, here a file: the terminal
   // shows the screen alone.
+  bool first_run = true;
   for (const Size& size : kSizes) {
     TerminalSession terminal(size.width, size.height);
     terminal.Start(KORVELIN_LINUX_EXE, {at}, at, mailbox.Sub("stderr.txt"));
@@ -487,10 +488,13 @@ TEST(Terminal, LinuxBuildShowsUtf8TextAsItselfWrappedByCharacters) {
     EXPECT_EQ(terminal.Screen(), ExpectedScreen(ProgressScreen(area), size.width, size.height, /*utf8=*/true))
         << SizeName(size);
     // The fixture's ORIGIN is longer than the area compiler reads, and its
-    // group has no division text: two warnings, then the summary.
+    // group has no division text: two warnings, then the summary (the
+    // area new in the first run only).
     const std::string errors = mailbox.ReadFile("stderr.txt");
     const std::string summary = "korvelix: 1 Area in 1 Gruppe, 0 ohne Gruppe (NOGROUP.LOG), 2 Warnungen; ECHOAREA.CTL: " +
-                                at + "/ctl/ECHOAREA.CTL\n";
+                                at + "/ctl/ECHOAREA.CTL; gegen den letzten Lauf: " +
+                                (first_run ? "1 neu, 0 entfernt, 0 verschoben, 0 geaendert\n" : "unveraendert\n");
+    first_run = false;
     ASSERT_GE(errors.size(), summary.size()) << SizeName(size);
     EXPECT_EQ(errors.substr(errors.size() - summary.size()), summary) << SizeName(size);
   }

@@ -54,7 +54,10 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.exit_status[static_cast<int>(ProgramEnd::kBadCommandLine)] = 2;
   rules.exit_status[static_cast<int>(ProgramEnd::kCheckFoundErrors)] = 1;
   rules.exit_status[static_cast<int>(ProgramEnd::kCheckFoundWarnings)] = 3;
-  rules.exit_status[static_cast<int>(ProgramEnd::kOutputsHeld)] = 1;
+  // Another run holding the lock: EX_TEMPFAIL of sysexits.h, try again
+  // later; a run the guard refused is an error of the configuration.
+  rules.exit_status[static_cast<int>(ProgramEnd::kOutputsHeld)] = 75;
+  rules.exit_status[static_cast<int>(ProgramEnd::kRemovalRefused)] = 1;
   return rules;
 }
 
