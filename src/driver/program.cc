@@ -12,6 +12,7 @@
 #include "areas/area_path_index.h"
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
+#include "areas/sqafix_area_pass.h"
 #include "config/read_configuration.h"
 #include "config/settings.h"
 #include "check/configuration_check.h"
@@ -32,18 +33,33 @@ namespace korvelin {
 
 namespace {
 
-// KORVELIN.CFG and the Squish configuration; where the rules say so, as the
-// check reads them, with the SqaFix configuration read once more before any
-// output is touched, and the first error raised as the run would fail on it
-// (its finding already written).
-void ReadConfigurations(const Text& config_dir, Settings& settings, GroupTable& groups, AreaPathIndex& index) {
-  if (ActiveRules().check_before_run) {
-    const int code = CheckConfiguration(config_dir, settings, groups, index);
-    if (code != 0) RaiseReported(code);
-    return;
+// The outputs begun, the area run and ECHOAREA.CTL, the outputs put in place.
+int WriteOutputs(const Settings& settings, GroupTable& groups, const AreaPathIndex& index,
+                 ConfigurationCheck* check) {
+  BeginRunOutputs(settings.EchoCtlPath);
+  const auto area_run = [&](SqaFixLineObserver* observer) {
+    return RunAreaAssignment(settings, groups, index, observer);
+  };
+  const int without_group = check == nullptr ? area_run(nullptr) : check->CheckAreasInPass(area_run);
+  AssembleEchoAreaCtl(settings, groups);
+  CommitRunOutputs();
+  return without_group;
+}
+
+// The configurations read and the outputs written. Where the rules say so,
+// the configuration is checked as it is read: an error before the areas ends
+// the run (its finding written) once the SqaFix configuration's findings are
+// given too, before any output is begun; the SqaFix configuration itself is
+// checked in the run's own pass.
+int ReadAndWrite(const Text& config_dir, Settings& settings, GroupTable& groups, AreaPathIndex& index) {
+  if (!ActiveRules().check_before_run) {
+    ReadConfiguration(config_dir, settings, groups);
+    LoadAreaPathIndex(settings.SquishCfg, index);
+    return WriteOutputs(settings, groups, index, nullptr);
   }
-  ReadConfiguration(config_dir, settings, groups);
-  LoadAreaPathIndex(settings.SquishCfg, index);
+  ConfigurationCheck check(config_dir, settings, groups, index);
+  if (check.CheckBeforeAreas() != 0) RaiseReported(check.CheckAreasWithoutWriting());
+  return WriteOutputs(settings, groups, index, &check);
 }
 
 // The run; its figures only where a summary is to be written.
@@ -51,12 +67,8 @@ RunFigures RunSequence(const Text& config_dir, bool summarize) {
   Settings settings;
   GroupTable groups;
   AreaPathIndex index;
-  ReadConfigurations(config_dir, settings, groups, index);
-  BeginRunOutputs(settings.EchoCtlPath);
   RunFigures figures;
-  figures.without_group = RunAreaAssignment(settings, groups, index);
-  AssembleEchoAreaCtl(settings, groups);
-  CommitRunOutputs();
+  figures.without_group = ReadAndWrite(config_dir, settings, groups, index);
   if (!summarize) return figures;
   figures.groups = groups.High() + 1;
   for (int row = 0; row <= groups.High(); ++row) figures.areas += groups[row].AreaCount;

@@ -176,6 +176,13 @@ void RunCase(const CheckCase& c) {
 
   ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path());
   EXPECT_TRUE(HasLine(run.diagnostics, finding)) << c.what << ": the run's own check\n" << run.diagnostics;
+  // The run gives the check's findings, in their order, then its summary
+  // when it completes: the check reads as the run does, once.
+  std::vector<std::string> findings = lines;
+  findings.pop_back();
+  std::vector<std::string> run_lines = Lines(run.diagnostics);
+  if (c.code == 0 && !run_lines.empty()) run_lines.pop_back();
+  EXPECT_EQ(run_lines, findings) << c.what << ": the run's findings are not the check's";
   if (c.code == 0) {
     EXPECT_EQ(run.exit_status, 0) << c.what << ": warnings and the run goes on";
     return;
@@ -272,6 +279,10 @@ TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
        {{File::kConfig, "SQUISHCFG ", "SQUISHCFG\t"}},
        "@CFG@: Fehler: SQUISHCFG fehlt oder ist leer: keine Datei zu lesen (52)",
        52},
+      {"an empty SqaFix file",
+       {{File::kSqaFix, "EchoArea GER.TALK A \"Deutsch\"\nEchoArea INT.NEWS B \"World news\"\n", ""}},
+       "SQAFIXCFG @SQAFIX@: Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)",
+       62},
       {"an empty Squish file",
        {{File::kSquish, "; areas\nEchoArea GER.TALK /msg/gertalk -$\nEchoArea INT.NEWS /msg/intnews\n", ""}},
        "SQUISHCFG @SQUISH@: Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)",
