@@ -45,7 +45,7 @@ std::size_t KeywordAt(std::string_view s) {
 void OpenDivisions(const Settings& settings, const GroupTable& groups) {
   for (int row = 0; row <= groups.High(); ++row) {
     OpenOutput(GroupControlFileName(settings, groups[row].Letter), kGroupFileChannel);
-    WriteLine(kGroupFileChannel, Concat("MsgDivisionBegin ", groups[row].MsgDivision));
+    WriteLine(kGroupFileChannel, DivisionBeginLine(groups[row].MsgDivision));
     WriteLine(kGroupFileChannel, Text());
     CloseChannel(kGroupFileChannel);
   }
@@ -68,7 +68,10 @@ AreaPlacement AssignArea(const Settings& settings, GroupTable& groups, const Are
   const Text group = UCase(area.Group);
   for (int row = 0; row <= groups.High(); ++row) {
     if (!RowTakesArea(groups[row], area.Tag.view(), group.view())) continue;
-    if (!placement.taken) placement.path_found = index.FindPath(area.Tag.view(), placement.path);
+    if (!placement.taken) {
+      placement.path_found = index.FindPath(area.Tag.view(), placement.path);
+      placement.first_row = row;
+    }
     placement.taken = true;
     // Counted before the block is written: WriteAreaBlock numbers the area
     // by the count that already includes it.
@@ -100,6 +103,8 @@ Text NoGroupLine(const EchoAreaEntry& area) {
 }
 
 }  // namespace
+
+Text DivisionBeginLine(const Text& division) { return Concat("MsgDivisionBegin ", division); }
 
 bool RowTakesArea(const GroupEntry& row, std::string_view tag, std::string_view upper_group) {
   return !tag.empty() && row.Letter.view() == upper_group;

@@ -16,6 +16,7 @@ namespace korvelin {
 // Where the pass placed one area line.
 struct AreaPlacement {
   bool taken = false;       // at least one row took it
+  int first_row = -1;       // the first row that took it
   bool path_found = false;  // taken, and its tag is in the Squish configuration
   std::string_view path;    // that path, when found (a view of the index)
 };

@@ -29,6 +29,9 @@ struct CheckContext {
   // The run's outputs, known once ECHOCTLPATH names a directory there is.
   std::vector<RunOutput> outputs = {};
   bool outputs_known = false;
+  // The Squish lines whose path the compiler would not read as written,
+  // reported once a block is written for their tag.
+  PathLinesByTag squish_path_lines = {};
   int first_error = 0;
   // A reader ran out of memory: what it holds stays taken, so the check ends.
   bool out_of_memory = false;
@@ -41,6 +44,11 @@ void ReportCheckWarning(std::string_view where, int line, const std::string& tex
 std::string Quoted(std::string_view value);
 // Where a finding on a configured file stands: "SQAFIXCFG /fido/sqafix.cfg".
 std::string KeywordAndPath(SettingKeyword keyword, const Text& value);
+// The group file's name as the findings show it: "A.CTL".
+std::string GroupFileShownName(const Text& letter);
+// The division's name, the first word of a GROUPMSGDIVISION value: the
+// compiler names a division's areas "NAME.AREA".
+std::string_view DivisionName(std::string_view division);
 // Whether a letter holds one of a-z: it then matches no group text, which
 // the run compares upper-cased.
 bool HasLowerCase(std::string_view letter);
@@ -54,37 +62,58 @@ void CheckGroups(CheckContext& check);
 // name cannot be located (then it is not read either).
 bool ReportNamedOutput(CheckContext& check, SettingKeyword keyword, const Text& value);
 // The SqaFix configuration's findings, from the lines the area pass hands
-// on (PassSqaFixAreas): each area line's bytes, description, path and block
-// values as the pass places it; once the pass is through (Finish), the area
-// names given twice and the groups no area reaches.
+// on (PassSqaFixAreas): each area line's bytes, description, path, name and
+// block values as the pass places it; once the pass is through (Finish), the
+// tags and block names given twice and the groups no area reaches.
+//
+// Lines are kept as 64-bit hashes of what they name, in flat lists sorted
+// once at the end, since a map of a hundred thousand tags costs more time and
+// memory than the pass itself; two different names share a hash in about
+// one of 10^9 files of that size.
 class SqaFixAreaCheck final : public SqaFixLineObserver {
  public:
-  // An area line by the area name its tag gives and by the tag itself, as
-  // 64-bit hashes: two lines with the same name hash give one area. Held as
-  // a flat list and sorted once at the end, since a map of a hundred
-  // thousand tags costs more time and memory than the pass itself; two
-  // different names share a hash in about one of 10^9 files of that size.
-  struct AreaKey {
-    std::uint64_t name_hash;
-    std::uint32_t tag_hash;  // tells apart two tags of one name
-    int line;
-  };
-
   explicit SqaFixAreaCheck(CheckContext& check);
   void Line(int number, std::string_view line, bool area_line) override;
   void Area(int number, const EchoAreaEntry& area, const AreaPlacement& placement) override;
   void Finish();
 
  private:
+  // A row's division as the compiler names its blocks.
+  struct RowNames {
+    std::size_t division_bytes;
+    std::uint64_t upper_seed;  // the hash over its name, a-z upper-cased, and a dot
+    std::uint64_t exact_seed;  // the same over its name as written
+    bool long_name_reported;   // areas named by number: the crash length reported
+  };
+  // An area line by its tag; row: the first row that took it, or -1.
+  struct TagKey {
+    std::uint64_t tag_hash;
+    int line;
+    int row;
+  };
+  // A taken area line by the block name it gives, where areas are named by tag.
+  struct NameKey {
+    std::uint64_t upper_hash;
+    std::uint64_t exact_hash;
+    std::uint64_t tag_hash;
+    int line;
+  };
+
   void CheckDescription(int line, const EchoAreaEntry& area) const;
-  void CheckPath(int line, const EchoAreaEntry& area, const AreaPlacement& placement) const;
-  void ReportAreaNamesTwice();
+  void CheckPath(int line, const EchoAreaEntry& area, const AreaPlacement& placement);
+  void CheckName(int line, const EchoAreaEntry& area, int row);
+  std::string FileOfRow(int row) const;
+  void ReportTagsTwice();
+  void ReportNamesTwice();
+  void ReportNumbersTwice() const;
   void ReportGroupsWithoutAreas() const;
 
   CheckContext& check_;
   std::string where_;
   bool by_tag_;  // the areas are named by their tags (USEMSGAREA TAG)
-  std::vector<AreaKey> keys_ = {};
+  std::vector<RowNames> rows_ = {};
+  std::vector<TagKey> tag_keys_ = {};
+  std::vector<NameKey> name_keys_ = {};
 };
 
 }  // namespace korvelin

@@ -109,7 +109,7 @@ int ConfigurationCheck::CheckBeforeAreas() {
   CheckGroups(check);
   if (ConfiguredFile(check, kSquishCfgKeyword, settings.SquishCfg)) {
     ReadReported(check, KeywordAndPath(kSquishCfgKeyword, settings.SquishCfg),
-                 [&] { LoadAreaPathIndex(settings.SquishCfg, check.index); });
+                 [&] { LoadAreaPathIndex(settings.SquishCfg, check.index, &check.squish_path_lines); });
   }
   if (check.out_of_memory) return check.first_error;
   areas_readable_ = ConfiguredFile(check, kSqaFixCfgKeyword, settings.SqaFixCfg);

@@ -1,13 +1,13 @@
 // The SqaFix configuration as the area pass reads it: which group takes each
-// area, the path it will get, its description, and whether the area compiler
-// will see it as an area of its own.
+// area, the path it will get, its description, and what the area compiler
+// will make of each block: its name, its tag and its path.
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "areas/area_block_limits.h"
-#include "areas/area_line_words.h"
 #include "areas/area_run.h"
 #include "check/check_steps.h"
 #include "textrt/text_findings.h"
@@ -16,23 +16,40 @@ namespace korvelin {
 
 namespace {
 
-// FNV-1a over the tag, and over the area name it gives: where areas are
-// named by tag, every "." counts as the "_" it becomes (TagAreaName).
-SqaFixAreaCheck::AreaKey KeyOf(std::string_view tag, bool by_tag, int line) {
-  constexpr std::uint64_t kOffset = 0xcbf29ce484222325, kPrime = 0x100000001b3;
-  std::uint64_t name_hash = kOffset, tag_hash = kOffset;
-  for (const char c : tag) {
-    const char named = by_tag && c == '.' ? '_' : c;
-    name_hash = (name_hash ^ static_cast<unsigned char>(named)) * kPrime;
-    tag_hash = (tag_hash ^ static_cast<unsigned char>(c)) * kPrime;
-  }
-  return SqaFixAreaCheck::AreaKey{name_hash, static_cast<std::uint32_t>(tag_hash ^ (tag_hash >> 32)), line};
+// FNV-1a, continued from state over bytes; with upper, a-z upper-cased first.
+constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325, kFnvPrime = 0x100000001b3;
+
+std::uint64_t Fnv(std::uint64_t state, char c) { return (state ^ static_cast<unsigned char>(c)) * kFnvPrime; }
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
+
+std::uint64_t FnvOf(std::uint64_t state, std::string_view bytes, bool upper) {
+  for (const char c : bytes) state = Fnv(state, upper ? Upper(c) : c);
+  return state;
+}
+
+// The compiler's name of a block: the division's name, a dot, the area's
+// name (TagAreaName: every "." of the tag a "_"), hashed from a row's seed.
+std::uint64_t QualifiedNameHash(std::uint64_t seed, std::string_view tag, bool upper) {
+  for (const char c : tag) seed = Fnv(seed, c == '.' ? '_' : (upper ? Upper(c) : c));
+  return seed;
+}
+
+// The line of a group's division, or its GROUPSTART where no line gave one.
+int DivisionLine(const ConfigurationLines::Group& lines) {
+  return lines.field[kMsgDivisionKeyword] != 0 ? lines.field[kMsgDivisionKeyword] : lines.start;
 }
 
 }  // namespace
 
 SqaFixAreaCheck::SqaFixAreaCheck(CheckContext& check)
-    : check_(check), where_(check.settings.SqaFixCfg.view()), by_tag_(NamesAreasByTag(check.settings)) {}
+    : check_(check), where_(check.settings.SqaFixCfg.view()), by_tag_(NamesAreasByTag(check.settings)) {
+  for (int row = 0; row <= check.groups.High(); ++row) {
+    const std::string_view division = DivisionName(check.groups[row].MsgDivision.view());
+    rows_.push_back(RowNames{division.size(), Fnv(FnvOf(kFnvOffset, division, true), '.'),
+                             Fnv(FnvOf(kFnvOffset, division, false), '.'), false});
+  }
+}
 
 void SqaFixAreaCheck::Line(int number, std::string_view line, bool area_line) {
   if (area_line || number == 1) ReportTextFindings(where_, number, line);
@@ -41,61 +58,164 @@ void SqaFixAreaCheck::Line(int number, std::string_view line, bool area_line) {
 void SqaFixAreaCheck::CheckDescription(int line, const EchoAreaEntry& area) const {
   const std::string_view description = area.Description.view();
   if (description.size() >= 2 && description.front() == '"' && description.back() == '"') return;
+  // The description as it will stand in the block, at the end of the line,
+  // so that no quote of the finding's own stands beside the file's.
   ReportCheckWarning(where_, line,
-                     "Beschreibung von " + std::string(area.Tag.view()) +
-                         " ohne ihre zwei Anfuehrungszeichen: DESC wird " + Quoted(description));
+                     "Beschreibung von " + std::string(area.Tag.view()) + " ohne ihre zwei Anfuehrungszeichen: " +
+                         (description.empty() ? std::string("DESC bleibt leer")
+                                              : "geschrieben wird DESC " + std::string(description)));
 }
 
-// The path the blocks of a taken area get.
-void SqaFixAreaCheck::CheckPath(int line, const EchoAreaEntry& area, const AreaPlacement& placement) const {
+// The path the blocks of a taken area get; a path the compiler would not
+// read as written is reported on its Squish line, once.
+void SqaFixAreaCheck::CheckPath(int line, const EchoAreaEntry& area, const AreaPlacement& placement) {
   if (!placement.path_found) {
     ReportCheckWarning(where_, line,
                        "Bereich " + std::string(area.Tag.view()) +
                            " fehlt in der Squish-Konfiguration: PATH bleibt leer");
-  } else if (placement.path.empty()) {
+    return;
+  }
+  if (placement.path.empty()) {
     ReportCheckWarning(where_, line,
                        "Bereich " + std::string(area.Tag.view()) +
                            " hat in der Squish-Konfiguration keinen Pfad: PATH bleibt leer");
   }
+  PathLinesByTag& path_lines = check_.squish_path_lines;
+  if (path_lines.empty()) return;
+  const auto noted = path_lines.find(std::string(area.Tag.view()));
+  if (noted == path_lines.end()) return;
+  ReportBlockValueFindings(check_.settings.SquishCfg.view(), noted->second, "PATH", placement.path);
+  path_lines.erase(noted);
+}
+
+// The tag's length against the compiler's progress line, and the block's
+// name, division and area name together, against its crash.
+void SqaFixAreaCheck::CheckName(int line, const EchoAreaEntry& area, int row) {
+  const std::size_t tag_bytes = static_cast<std::size_t>(Len(area.Tag));
+  if (tag_bytes >= kCompilerProgressTagBytes) {
+    std::string text = "der Tag ist " + std::to_string(tag_bytes) + " Bytes lang: ab " +
+                       std::to_string(kCompilerProgressTagBytes) +
+                       " Bytes laeuft die Fortschrittszeile des Bereichscompilers ueber";
+    if (tag_bytes >= kCompilerDivisionNumberTagBytes) {
+      text += ", ab " + std::to_string(kCompilerDivisionNumberTagBytes) +
+              " Bytes wird die Divisionsnummer jedes spaeteren Eintrags falsch";
+    }
+    ReportCheckWarning(where_, line, text);
+  }
+  RowNames& names = rows_[static_cast<std::size_t>(row)];
+  if (names.division_bytes >= kCompilerCrashDivisionBytes || names.long_name_reported) return;
+  const std::size_t name_bytes =
+      by_tag_ ? tag_bytes : std::to_string(check_.groups[row].AreaCount).size();
+  const std::size_t together = names.division_bytes + name_bytes;
+  if (together < kCompilerCrashQualifiedNameBytes) return;
+  // Numbers only grow: the first number that reaches the length stands for
+  // every later one of its group.
+  if (!by_tag_) names.long_name_reported = true;
+  ReportCheckWarning(where_, line,
+                     "Divisions- und Bereichsname sind zusammen " + std::to_string(together) + " Bytes lang: ab " +
+                         std::to_string(kCompilerCrashQualifiedNameBytes) +
+                         " Bytes stuerzt der Bereichscompiler ab und uebersetzt keinen Bereich");
 }
 
 void SqaFixAreaCheck::Area(int number, const EchoAreaEntry& area, const AreaPlacement& placement) {
   if (Len(area.Tag) == 0) return;
+  const std::string_view tag = area.Tag.view();
   CheckDescription(number, area);
-  keys_.push_back(KeyOf(area.Tag.view(), by_tag_, number));
+  tag_keys_.push_back(TagKey{FnvOf(kFnvOffset, tag, false), number, placement.first_row});
   if (!placement.taken) return;
+  const RowNames& names = rows_[static_cast<std::size_t>(placement.first_row)];
+  if (by_tag_) {
+    name_keys_.push_back(NameKey{QualifiedNameHash(names.upper_seed, tag, true),
+                                 QualifiedNameHash(names.exact_seed, tag, false), tag_keys_.back().tag_hash,
+                                 number});
+  }
   CheckPath(number, area, placement);
   ReportBlockValueFindings(where_, number, "DESC", area.Description.view());
+  ReportBlockValueFindings(where_, number, "TAG", tag);
+  CheckName(number, area, placement.first_row);
 }
 
-// A tag given twice, or two tags that give one area name (GER.TALK and
-// GER_TALK where areas are named by tag): the compiler makes one area of
-// them. Reported in line order, each against the first line of its name.
-void SqaFixAreaCheck::ReportAreaNamesTwice() {
-  std::vector<AreaKey>& keys = keys_;
-  std::sort(keys.begin(), keys.end(), [](const AreaKey& a, const AreaKey& b) {
-    return a.name_hash != b.name_hash ? a.name_hash < b.name_hash : a.line < b.line;
+// The group file a line's area goes to, as a finding names it.
+std::string SqaFixAreaCheck::FileOfRow(int row) const {
+  return row < 0 ? std::string("keine Gruppendatei") : GroupFileShownName(check_.groups[row].Letter);
+}
+
+// The keys that share an earlier key's hash, each with the first key of that
+// hash, in the order of their lines.
+template <typename Key, typename HashOf>
+std::vector<std::pair<Key, Key>> Repeats(std::vector<Key>& keys, HashOf hash_of) {
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    return hash_of(a) != hash_of(b) ? hash_of(a) < hash_of(b) : a.line < b.line;
   });
-  struct Again {
-    int line;
-    int first_line;
-    bool same_tag;
-  };
-  std::vector<Again> agains;
+  std::vector<std::pair<Key, Key>> repeats;
   for (std::size_t at = 1, first = 0; at < keys.size(); ++at) {
-    if (keys[at].name_hash != keys[first].name_hash) {
+    if (hash_of(keys[at]) != hash_of(keys[first])) {
       first = at;
       continue;
     }
-    agains.push_back({keys[at].line, keys[first].line, keys[at].tag_hash == keys[first].tag_hash});
+    repeats.emplace_back(keys[first], keys[at]);
   }
-  std::sort(agains.begin(), agains.end(), [](const Again& a, const Again& b) { return a.line < b.line; });
-  for (const Again& again : agains) {
-    const std::string first_line = std::to_string(again.first_line);
+  std::sort(repeats.begin(), repeats.end(), [](const auto& a, const auto& b) { return a.second.line < b.second.line; });
+  return repeats;
+}
+
+// A tag given twice: which group file each line gives it to, and whether the
+// compiler makes one area of the two (one division, named by tag).
+void SqaFixAreaCheck::ReportTagsTwice() {
+  for (const auto& [first, again] : Repeats(tag_keys_, [](const TagKey& key) { return key.tag_hash; })) {
+    const std::string first_line = std::to_string(first.line);
+    std::string text = "derselbe Bereich steht schon in Zeile " + first_line;
+    if (first.row >= 0 || again.row >= 0) {
+      text += ": Zeile " + first_line + " gibt ihn in " + FileOfRow(first.row) + ", diese in " + FileOfRow(again.row);
+    }
+    if (by_tag_ && first.row >= 0 && again.row >= 0 &&
+        rows_[static_cast<std::size_t>(first.row)].upper_seed ==
+            rows_[static_cast<std::size_t>(again.row)].upper_seed) {
+      text += ", und der Bereichscompiler macht einen Bereich daraus";
+    }
+    ReportCheckWarning(where_, again.line, text);
+  }
+}
+
+// Two tags that give one block name (GER.TALK and GER_TALK, or ger.talk and
+// GER.TALK, in one division): the compiler, which finds names without
+// regard to case, makes one area of them. Each against the first line of
+// its name; a tag given twice has its own finding.
+void SqaFixAreaCheck::ReportNamesTwice() {
+  for (const auto& [first, again] : Repeats(name_keys_, [](const NameKey& key) { return key.upper_hash; })) {
+    if (again.tag_hash == first.tag_hash) continue;
     ReportCheckWarning(where_, again.line,
-                       again.same_tag ? "derselbe Bereich steht schon in Zeile " + first_line
-                                      : "der Tag gibt denselben Bereichsnamen wie der in Zeile " + first_line +
-                                            ": der Bereichscompiler macht einen Bereich daraus");
+                       std::string(again.exact_hash == first.exact_hash
+                                       ? "der Tag gibt denselben Bereichsnamen"
+                                       : "der Tag gibt, ohne Ruecksicht auf Gross- und Kleinschreibung, "
+                                         "denselben Bereichsnamen") +
+                           " wie der in Zeile " + std::to_string(first.line) +
+                           ": der Bereichscompiler macht einen Bereich daraus");
+  }
+}
+
+// Areas named by number in two groups of one division: both number from 1,
+// and the compiler makes one area of each number both have.
+void SqaFixAreaCheck::ReportNumbersTwice() const {
+  if (by_tag_) return;
+  const CheckContext& check = check_;
+  const int rows = std::min(check.groups.High() + 1, static_cast<int>(check.lines.groups.size()));
+  for (int row = 1; row < rows; ++row) {
+    for (int earlier = 0; earlier < row; ++earlier) {
+      const int both = std::min(check.groups[row].AreaCount, check.groups[earlier].AreaCount);
+      if (both == 0 || rows_[static_cast<std::size_t>(row)].upper_seed !=
+                           rows_[static_cast<std::size_t>(earlier)].upper_seed) {
+        continue;
+      }
+      const std::string division(DivisionName(check.groups[row].MsgDivision.view()));
+      const int earlier_line = DivisionLine(check.lines.groups[earlier]);
+      ReportCheckWarning(check.config_file, DivisionLine(check.lines.groups[row]),
+                         "Division " + Quoted(division) + " auch in Zeile " + std::to_string(earlier_line) +
+                             ": mit Bereichsnummern als Namen heissen Bereiche beider Gruppen " + division + ".1" +
+                             (both > 1 ? " bis " + division + "." + std::to_string(both) : std::string()) +
+                             ", der Bereichscompiler macht je einen Bereich daraus");
+      break;
+    }
   }
 }
 
@@ -111,7 +231,9 @@ void SqaFixAreaCheck::ReportGroupsWithoutAreas() const {
 }
 
 void SqaFixAreaCheck::Finish() {
-  ReportAreaNamesTwice();
+  ReportTagsTwice();
+  ReportNamesTwice();
+  ReportNumbersTwice();
   ReportGroupsWithoutAreas();
 }
 
