@@ -6,15 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "config/settings.h"
 #include "platform/platform_rules.h"
 #include "support/mailbox_edits.h"
 #include "support/temp_dir.h"
 #include "textrt/channels_testing.h"
 #include "textrt/diagnostics.h"
+#include "textrt/run_error.h"
 #include "unit_support/captured_findings.h"
 
 namespace korvelin {
@@ -317,6 +320,51 @@ TEST_F(ConfigurationCheckTest, ADescriptionWithoutItsQuotesAsItWillBeWritten) {
        {{File::kSqaFix, "\"World news\"", "\"World news"}},
        {{"@SQAFIX@", 2, "Beschreibung von INT.NEWS ohne ihre zwei Anfuehrungszeichen: geschrieben wird DESC \""}}},
   });
+}
+
+// In a run the check sees the run's own pass: a failure to read the SqaFix
+// configuration there is the check's finding, raised again as reported (so
+// the trap does not repeat it) with its code; any other failure of the pass
+// (a group file that cannot be written) passes on unreported.
+TEST_F(ConfigurationCheckTest, AFailureOfTheRunsPassIsTheChecksOnlyWhereItReadsTheSqaFixConfiguration) {
+  TempDir box;
+  box.MakeDir("ctl");
+  box.WriteFile("KORVELIN.CFG", kConfig);
+  box.WriteFile("squish.cfg", kSquish);
+  box.WriteFile("sqafix.cfg", kSqaFix);
+  struct Case {
+    const char* what;
+    RunError failure;
+    bool reported;
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {"reading the SqaFix configuration",
+       RunError(kDiskMediaError, FailedFile{box.Sub("sqafix.cfg"), kSqaFixCfgKeywordName, 2}),
+       true,
+       {testing::FindingLine(ExpectedFinding{FindingKind::kError, "SQAFIXCFG " + box.Sub("sqafix.cfg"), 0,
+                                             std::string(ErrorMeaning(kDiskMediaError)) + " (72)"})}},
+      {"writing a group file", RunError(kDiskFull, FailedFile{box.Sub("ctl/A.CTL"), nullptr, 0}), false, {}},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    GroupTable groups;
+    AreaPathIndex index;
+    ConfigurationCheck check(Text(box.path()), settings, groups, index);
+    std::optional<RunError> raised;
+    const std::vector<std::string> found = testing::CapturedFindings([&] {
+      ASSERT_EQ(check.CheckBeforeAreas(), 0) << c.what;
+      try {
+        check.CheckAreasInPass([&](SqaFixLineObserver*) -> int { throw c.failure; });
+      } catch (const RunError& failure) {
+        raised = failure;
+      }
+    });
+    ASSERT_TRUE(raised.has_value()) << c.what;
+    EXPECT_EQ(raised->code(), c.failure.code()) << c.what;
+    EXPECT_EQ(raised->reported(), c.reported) << c.what;
+    EXPECT_EQ(found, c.findings) << c.what;
+  }
 }
 
 // The Include path of each group, box/DIR/A.ctl, made 127 and 128 bytes long
