@@ -85,18 +85,14 @@ class SqaFixAreaCheck final : public SqaFixLineObserver {
     std::uint64_t exact_seed;  // the same over its name as written
     bool long_name_reported;   // areas named by number: the crash length reported
   };
-  // An area line by its tag; row: the first row that took it, or -1.
-  struct TagKey {
+  // An area line by its tag and, where areas are named by tag and a row took
+  // it, by the block name it gives (the division's name, a dot, the area's).
+  struct AreaKey {
     std::uint64_t tag_hash;
+    std::uint64_t name_hash;   // the block name with a-z upper-cased
+    std::uint32_t exact_hash;  // the block name as written, folded to 32 bits
     int line;
-    int row;
-  };
-  // A taken area line by the block name it gives, where areas are named by tag.
-  struct NameKey {
-    std::uint64_t upper_hash;
-    std::uint64_t exact_hash;
-    std::uint64_t tag_hash;
-    int line;
+    int row;  // the first row that took it, or -1
   };
 
   void CheckDescription(int line, const EchoAreaEntry& area) const;
@@ -112,8 +108,7 @@ class SqaFixAreaCheck final : public SqaFixLineObserver {
   std::string where_;
   bool by_tag_;  // the areas are named by their tags (USEMSGAREA TAG)
   std::vector<RowNames> rows_ = {};
-  std::vector<TagKey> tag_keys_ = {};
-  std::vector<NameKey> name_keys_ = {};
+  std::vector<AreaKey> keys_ = {};
 };
 
 }  // namespace korvelin

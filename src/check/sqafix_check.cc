@@ -44,6 +44,9 @@ int DivisionLine(const ConfigurationLines::Group& lines) {
 
 SqaFixAreaCheck::SqaFixAreaCheck(CheckContext& check)
     : check_(check), where_(check.settings.SqaFixCfg.view()), by_tag_(NamesAreasByTag(check.settings)) {
+  // Mostly as many area lines as the Squish configuration has areas: taken
+  // at once, the list needs no room to grow into.
+  keys_.reserve(check.index.Size());
   for (int row = 0; row <= check.groups.High(); ++row) {
     const std::string_view division = DivisionName(check.groups[row].MsgDivision.view());
     rows_.push_back(RowNames{division.size(), Fnv(FnvOf(kFnvOffset, division, true), '.'),
@@ -121,14 +124,15 @@ void SqaFixAreaCheck::Area(int number, const EchoAreaEntry& area, const AreaPlac
   if (Len(area.Tag) == 0) return;
   const std::string_view tag = area.Tag.view();
   CheckDescription(number, area);
-  tag_keys_.push_back(TagKey{FnvOf(kFnvOffset, tag, false), number, placement.first_row});
-  if (!placement.taken) return;
-  const RowNames& names = rows_[static_cast<std::size_t>(placement.first_row)];
-  if (by_tag_) {
-    name_keys_.push_back(NameKey{QualifiedNameHash(names.upper_seed, tag, true),
-                                 QualifiedNameHash(names.exact_seed, tag, false), tag_keys_.back().tag_hash,
-                                 number});
+  AreaKey key{FnvOf(kFnvOffset, tag, false), 0, 0, number, placement.first_row};
+  if (placement.taken && by_tag_) {
+    const RowNames& names = rows_[static_cast<std::size_t>(placement.first_row)];
+    key.name_hash = QualifiedNameHash(names.upper_seed, tag, true);
+    const std::uint64_t exact = QualifiedNameHash(names.exact_seed, tag, false);
+    key.exact_hash = static_cast<std::uint32_t>(exact ^ (exact >> 32));
   }
+  keys_.push_back(key);
+  if (!placement.taken) return;
   CheckPath(number, area, placement);
   ReportBlockValueFindings(where_, number, "DESC", area.Description.view());
   ReportBlockValueFindings(where_, number, "TAG", tag);
@@ -162,7 +166,7 @@ std::vector<std::pair<Key, Key>> Repeats(std::vector<Key>& keys, HashOf hash_of)
 // A tag given twice: which group file each line gives it to, and whether the
 // compiler makes one area of the two (one division, named by tag).
 void SqaFixAreaCheck::ReportTagsTwice() {
-  for (const auto& [first, again] : Repeats(tag_keys_, [](const TagKey& key) { return key.tag_hash; })) {
+  for (const auto& [first, again] : Repeats(keys_, [](const AreaKey& key) { return key.tag_hash; })) {
     const std::string first_line = std::to_string(first.line);
     std::string text = "derselbe Bereich steht schon in Zeile " + first_line;
     if (first.row >= 0 || again.row >= 0) {
@@ -182,8 +186,11 @@ void SqaFixAreaCheck::ReportTagsTwice() {
 // regard to case, makes one area of them. Each against the first line of
 // its name; a tag given twice has its own finding.
 void SqaFixAreaCheck::ReportNamesTwice() {
-  for (const auto& [first, again] : Repeats(name_keys_, [](const NameKey& key) { return key.upper_hash; })) {
-    if (again.tag_hash == first.tag_hash) continue;
+  if (!by_tag_) return;
+  // The lines no row took share the name hash 0 and name no block.
+  const auto name_of = [](const AreaKey& key) { return key.row < 0 ? 0 : key.name_hash; };
+  for (const auto& [first, again] : Repeats(keys_, name_of)) {
+    if (again.row < 0 || again.tag_hash == first.tag_hash) continue;
     ReportCheckWarning(where_, again.line,
                        std::string(again.exact_hash == first.exact_hash
                                        ? "der Tag gibt denselben Bereichsnamen"
