@@ -1,11 +1,12 @@
 // The area assignment run: the group control files are framed, the SqaFix
-// area lines are handed to every group row whose letter they name, and the
-// areas that no row takes are listed in NoGroup.LOG.
+// area lines are handed, in one pass, to every group row whose letter they
+// name, and the areas that no row takes are listed in NoGroup.LOG.
 #include "areas/area_line_words.h"
 #include "areas/area_path_index.h"
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "areas/echo_area_entry_reader.h"
+#include "areas/sqafix_area_pass.h"
 #include "textrt/channels.h"
 
 namespace korvelin {
@@ -44,7 +45,7 @@ std::size_t KeywordAt(std::string_view s) {
 void OpenDivisions(const Settings& settings, const GroupTable& groups) {
   for (int row = 0; row <= groups.High(); ++row) {
     OpenOutput(GroupControlFileName(settings, groups[row].Letter), kGroupFileChannel);
-    WriteLine(kGroupFileChannel, Concat("MsgDivisionBegin ", groups[row].MsgDivision));
+    WriteLine(kGroupFileChannel, DivisionBeginLine(groups[row].MsgDivision));
     WriteLine(kGroupFileChannel, Text());
     CloseChannel(kGroupFileChannel);
   }
@@ -60,34 +61,32 @@ void CloseDivisions(const Settings& settings, const GroupTable& groups) {
 
 // Every row whose Letter equals the upper-cased group text takes the area;
 // the Letter itself is compared as configured, so a lower-case one never
-// matches. True when at least one row took it.
-bool AssignArea(const Settings& settings, GroupTable& groups, const AreaPathIndex& index,
-                const EchoAreaEntry& area) {
-  bool taken = false;
+// matches. The path is looked up once, for the first row that takes it.
+AreaPlacement AssignArea(const Settings& settings, GroupTable& groups, const AreaPathIndex& index,
+                         const EchoAreaEntry& area, AreaWriting writing) {
+  AreaPlacement placement;
   const Text group = UCase(area.Group);
   for (int row = 0; row <= groups.High(); ++row) {
     if (!RowTakesArea(groups[row], area.Tag.view(), group.view())) continue;
-    taken = true;
+    if (!placement.taken) {
+      placement.path_found = index.FindPath(area.Tag.view(), placement.path);
+      placement.first_row = row;
+    }
+    placement.taken = true;
     // Counted before the block is written: WriteAreaBlock numbers the area
     // by the count that already includes it.
     ++groups[row].AreaCount;
-    Text path = FindAreaPath(index, area.Tag);
-    WriteAreaBlock(settings, groups[row], area, path);
+    if (writing == AreaWriting::kWrite) WriteAreaBlock(settings, groups[row], area, Text(placement.path));
   }
-  return taken;
+  return placement;
 }
 
-Text NoGroupLine(const EchoAreaEntry& area) {
-  return Concat(Concat(Concat(Concat(area.Group, "   "), area.Tag), "   "), area.Description);
-}
-
-}  // namespace
-
-bool RowTakesArea(const GroupEntry& row, std::string_view tag, std::string_view upper_group) {
-  return !tag.empty() && row.Letter.view() == upper_group;
-}
-
-bool IsEchoAreaLine(const Text& line) { return BeginsWithKeyword(TrimFront(line.view()), kKeyword); }
+// The words of an area line as views of it, its tabs blanks already.
+struct EchoAreaWords {
+  std::string_view tag;
+  std::string_view group;
+  std::string_view description;
+};
 
 EchoAreaWords CutEchoAreaLine(std::string_view spaced_line) {
   // The keyword stands right behind the leading blanks; it goes with them
@@ -98,6 +97,20 @@ EchoAreaWords CutEchoAreaLine(std::string_view spaced_line) {
   const std::string_view group = FirstWord(after_tag);
   return EchoAreaWords{tag, group, CutDescription(AfterFirstWord(after_tag, group))};
 }
+
+Text NoGroupLine(const EchoAreaEntry& area) {
+  return Concat(Concat(Concat(Concat(area.Group, "   "), area.Tag), "   "), area.Description);
+}
+
+}  // namespace
+
+Text DivisionBeginLine(const Text& division) { return Concat("MsgDivisionBegin ", division); }
+
+bool RowTakesArea(const GroupEntry& row, std::string_view tag, std::string_view upper_group) {
+  return !tag.empty() && row.Letter.view() == upper_group;
+}
+
+bool IsEchoAreaLine(const Text& line) { return BeginsWithKeyword(TrimFront(line.view()), kKeyword); }
 
 EchoAreaEntry ParseEchoAreaLine(const Text& line) {
   Text spaced = line;
@@ -110,37 +123,39 @@ EchoAreaEntry ParseEchoAreaLine(const Text& line) {
   return entry;
 }
 
-bool ReadEchoAreaEntry(int channel, EchoAreaEntry& entry) {
-  for (;;) {
-    Text line = ReadLine(channel);
-    if (IsEchoAreaLine(line)) {
-      entry = ParseEchoAreaLine(line);
-      return true;
-    }
-    if (AtEnd(channel)) return false;
-  }
-}
-
-int RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaPathIndex& index) {
-  OpenDivisions(settings, groups);
-
+int PassSqaFixAreas(const Settings& settings, GroupTable& groups, const AreaPathIndex& index, AreaWriting writing,
+                    SqaFixLineObserver* observer) {
+  const bool write = writing == AreaWriting::kWrite;
   OpenInput(settings.SqaFixCfg, kSqaFixChannel, kSqaFixCfgKeywordName);
-  OpenOutput(InEchoCtlPath(settings, kNoGroupName), kNoGroupChannel);
-  // The test for the end comes after each record, so a file of zero bytes
-  // fails at its first read (62) with NoGroup.LOG already created.
+  if (write) OpenOutput(InEchoCtlPath(settings, kNoGroupName), kNoGroupChannel);
+  // The first read comes before any test for the end, so a file of zero
+  // bytes fails at it (62) with NoGroup.LOG already created, and the last
+  // line is always handled.
   int without_group = 0;
-  for (;;) {
-    EchoAreaEntry area;
-    if (!ReadEchoAreaEntry(kSqaFixChannel, area)) break;
-    if (!AssignArea(settings, groups, index, area)) {
-      WriteLine(kNoGroupChannel, NoGroupLine(area));
+  int number = 0;
+  do {
+    const Text line = ReadLine(kSqaFixChannel);
+    ++number;
+    const bool area_line = IsEchoAreaLine(line);
+    if (observer != nullptr) observer->Line(number, line.view(), area_line);
+    if (!area_line) continue;
+    const EchoAreaEntry area = ParseEchoAreaLine(line);
+    const AreaPlacement placement = AssignArea(settings, groups, index, area, writing);
+    if (!placement.taken) {
+      if (write) WriteLine(kNoGroupChannel, NoGroupLine(area));
       ++without_group;
     }
-    if (AtEnd(kSqaFixChannel)) break;
-  }
+    if (observer != nullptr) observer->Area(number, area, placement);
+  } while (!AtEnd(kSqaFixChannel));
   CloseChannel(kSqaFixChannel);
-  CloseChannel(kNoGroupChannel);
+  if (write) CloseChannel(kNoGroupChannel);
+  return without_group;
+}
 
+int RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaPathIndex& index,
+                      SqaFixLineObserver* observer) {
+  OpenDivisions(settings, groups);
+  const int without_group = PassSqaFixAreas(settings, groups, index, AreaWriting::kWrite, observer);
   CloseDivisions(settings, groups);
   return without_group;
 }

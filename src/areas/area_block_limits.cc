@@ -11,10 +11,29 @@ namespace {
 // "      PATH   ": six blanks, the field word, blanks up to column 13.
 constexpr std::size_t kFileFieldPrefixBytes = 13;
 
+// Where the compiler's remark begins in value: at its first "%" or ";".
+// One pass over the bytes: find_first_of looks each byte up in the set.
+std::size_t RemarkAt(std::string_view value) {
+  for (std::size_t at = 0; at < value.size(); ++at) {
+    if (value[at] == '%' || value[at] == ';') return at;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
-void ReportBlockValueFindings(std::string_view where, int line, std::string_view field, std::string_view value,
-                              bool semicolon_reported) {
+bool CompilerReadsOtherwise(std::string_view value) {
+  return kFileFieldPrefixBytes + value.size() > kCompilerBlockLineBytes ||
+         RemarkAt(value) != std::string_view::npos;
+}
+
+std::string_view BeforeCompilerRemark(std::string_view value) {
+  std::string_view read = value.substr(0, RemarkAt(value));
+  while (!read.empty() && (read.back() == ' ' || read.back() == '\t')) read.remove_suffix(1);
+  return read;
+}
+
+void ReportBlockValueFindings(std::string_view where, int line, std::string_view field, std::string_view value) {
   const std::size_t line_bytes = kFileFieldPrefixBytes + value.size();
   if (line_bytes > kCompilerBlockLineBytes) {
     ReportFinding(FindingKind::kWarning, where, line,
@@ -22,13 +41,12 @@ void ReportBlockValueFindings(std::string_view where, int line, std::string_view
                       " Bytes lang: der Bereichscompiler liest nur " + std::to_string(kCompilerBlockLineBytes) +
                       " und nimmt den Rest als neue Anweisung");
   }
-  for (const char mark : {'%', ';'}) {
-    if (mark == ';' && semicolon_reported) continue;
-    if (value.find(mark) == std::string_view::npos) continue;
-    ReportFinding(FindingKind::kWarning, where, line,
-                  std::string("\"") + mark + "\" im Wert von " + std::string(field) +
-                      ": der Bereichscompiler nimmt ab dort eine Bemerkung an");
-  }
+  const std::size_t mark = RemarkAt(value);
+  if (mark == std::string_view::npos) return;
+  ReportFinding(FindingKind::kWarning, where, line,
+                std::string("\"") + value[mark] + "\" im Wert von " + std::string(field) +
+                    ": der Bereichscompiler nimmt ab dort eine Bemerkung an und liest nur \"" +
+                    std::string(BeforeCompilerRemark(value)) + "\"");
 }
 
 }  // namespace korvelin

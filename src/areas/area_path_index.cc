@@ -87,16 +87,26 @@ void ReportAreaLine(FindingSink& findings, std::string_view where, int line_numb
                     std::string_view path, bool replaced) {
   if (replaced && !tag.empty()) {
     findings.Report(FindingKind::kWarning, where, line_number,
-                  "Bereich " + std::string(tag) + " steht schon weiter oben: es gilt der Pfad dieser Zeile, \"" +
-                      std::string(path) + "\"",
+                    "Bereich " + std::string(tag) + " steht schon weiter oben: es gilt der Pfad dieser Zeile, \"" +
+                        std::string(path) + "\"",
                     FindingTopic{"Bereich steht schon weiter oben"});
   }
-  ReportBlockValueFindings(where, line_number, "PATH", path);
+}
+
+// The line of the tag's path kept when the compiler would not read it as
+// written, forgotten when a later line gives a path it reads.
+void NotePathLine(PathLinesByTag& lines, std::string_view tag, std::string_view path, int line_number) {
+  if (CompilerReadsOtherwise(path)) {
+    lines[std::string(tag)] = line_number;
+  } else if (!lines.empty()) {
+    lines.erase(std::string(tag));
+  }
 }
 
 }  // namespace
 
-void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index, FindingSink* findings) {
+void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index, FindingSink* findings,
+                       PathLinesByTag* path_lines) {
   OpenInput(squish_cfg, kSquishChannel, kSquishCfgKeywordName);
   int line_number = 0;
   do {
@@ -120,6 +130,7 @@ void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index, FindingSink
     const std::string_view path = FirstWord(AfterFirstWord(rest, tag));
     const bool replaced = index.Record(tag, path);
     if (findings != nullptr) ReportAreaLine(*findings, squish_cfg.view(), line_number, tag, path, replaced);
+    if (path_lines != nullptr) NotePathLine(*path_lines, tag, path, line_number);
   } while (!AtEnd(kSquishChannel));
   CloseChannel(kSquishChannel);
 }

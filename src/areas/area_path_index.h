@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "textrt/diagnostics.h"
@@ -67,11 +69,17 @@ class AreaPathIndex {
   mutable std::size_t next_entry_ = 0;
 };
 
+// The Squish lines, by tag, whose path (the one that wins) the area compiler
+// would not read as written (CompilerReadsOtherwise): whether that matters
+// is known only once a block is written for the tag.
+using PathLinesByTag = std::unordered_map<std::string, int>;
+
 // Reads the Squish configuration named by squish_cfg on channel 1 into index.
-// Given a sink, it reports a tag given twice (the later path
-// wins), a path the area compiler would not read as written, and bytes that
-// are no UTF-8.
-void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index, FindingSink* findings = nullptr);
+// Given a sink, it reports a tag given twice (the later path wins) and bytes
+// that are no UTF-8; path_lines, when given, receives the lines of the paths
+// the area compiler would not read as written.
+void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index, FindingSink* findings = nullptr,
+                       PathLinesByTag* path_lines = nullptr);
 // The path of the last entry whose Tag equals tag (case-sensitive), else empty.
 Text FindAreaPath(const AreaPathIndex& index, const Text& tag);
 

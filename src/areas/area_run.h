@@ -20,10 +20,15 @@ struct EchoAreaEntry {
 // Whether row takes the area of tag: the area has a tag, and the row's
 // Letter, as configured, equals upper_group, the area's Group upper-cased.
 bool RowTakesArea(const GroupEntry& row, std::string_view tag, std::string_view upper_group);
-// Creates every group control file, assigns the SqaFix areas, writes
-// NoGroup.LOG and closes every division. Gives the number of areas listed in
-// NoGroup.LOG, for the run's summary.
-int RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaPathIndex& index);
+// The line that opens a group's division: "MsgDivisionBegin " and the text.
+Text DivisionBeginLine(const Text& division);
+class SqaFixLineObserver;
+// Creates every group control file, assigns the SqaFix areas in one pass
+// (PassSqaFixAreas, observer seeing every line), writes NoGroup.LOG and
+// closes every division. Gives the number of areas listed in NoGroup.LOG,
+// for the run's summary.
+int RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaPathIndex& index,
+                      SqaFixLineObserver* observer = nullptr);
 // Whether UseMsgArea names the areas by tag ("TAG") rather than by number.
 bool NamesAreasByTag(const Settings& settings);
 // The area name a tag gives where areas are named by tag: GER.TALK gives GER_TALK.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "areas/echo_area_entry_reader.h"
+#include "areas/sqafix_area_pass.h"
 #include "platform/platform_rules.h"
 #include "support/temp_dir.h"
 #include "textrt/channels.h"
@@ -57,50 +60,68 @@ TEST(EchoAreaLine, TestAndFields) {
   }
 }
 
-class EchoAreaScanTest : public ::testing::Test {
+// The pass without writing, over a SqaFix configuration of bytes: the lines
+// and areas it hands to its observer, as "number:A" (an area line) or
+// "number:-", and "number:TAG taken|free found|missing PATH".
+class SqaFixPassTest : public ::testing::Test, public SqaFixLineObserver {
  protected:
-  void SetUp() override { SetActiveRules(DosRules()); }
-  void TearDown() override { CloseChannel(kChannel); }
+  void SetUp() override {
+    SetActiveRules(DosRules());
+    groups_.GrowTo(1);
+    groups_[0].Letter = "A";
+    groups_[1].Letter = "B";
+    index_.Record("ONE", "C:\\MSG\\ONE");
+  }
+  void TearDown() override { CloseChannel(1); }
 
-  void Open(const std::string& bytes) {
+  // Runs the pass; gives the number of areas no row took.
+  int Pass(const std::string& bytes) {
     dir_.WriteFile("SQAFIX.CFG", bytes);
-    OpenInput(Text(DosPath(dir_.Sub("SQAFIX.CFG"))), kChannel);
+    settings_.SqaFixCfg = Text(DosPath(dir_.Sub("SQAFIX.CFG")));
+    return PassSqaFixAreas(settings_, groups_, index_, AreaWriting::kPlaceOnly, this);
   }
 
-  static constexpr int kChannel = 1;
+  void Line(int number, std::string_view, bool area_line) override {
+    seen_.push_back(std::to_string(number) + (area_line ? ":A" : ":-"));
+  }
+  void Area(int number, const EchoAreaEntry& area, const AreaPlacement& placement) override {
+    seen_.push_back(std::to_string(number) + ":" + area.Tag.bytes() + (placement.taken ? " taken" : " free") +
+                    (placement.path_found ? " found " + std::string(placement.path) : " missing"));
+  }
+
+  Settings settings_;
+  GroupTable groups_;
+  AreaPathIndex index_;
+  std::vector<std::string> seen_;
   TempDir dir_;
 };
 
-TEST_F(EchoAreaScanTest, SkipsOtherLinesAndEndsWithoutAnotherRecord) {
-  Open("; areas\r\nKEYWORD x\r\nECHOAREA ONE A\r\n\r\nEchoArea TWO B \"d\"\r\n; end\r\n\r\n");
-  EchoAreaEntry entry;
-  ASSERT_TRUE(ReadEchoAreaEntry(kChannel, entry));
-  EXPECT_EQ(entry.Tag.bytes(), "ONE");
-  ASSERT_TRUE(ReadEchoAreaEntry(kChannel, entry));
-  EXPECT_EQ(entry.Tag.bytes(), "TWO");
-  EXPECT_EQ(entry.Description.bytes(), "\"d\"");
-  EXPECT_FALSE(ReadEchoAreaEntry(kChannel, entry));
-  EXPECT_TRUE(AtEnd(kChannel));
+TEST_F(SqaFixPassTest, HandsOnEveryLineAndPlacesEachAreaLine) {
+  EXPECT_EQ(Pass("; areas\r\nKEYWORD x\r\nECHOAREA ONE A\r\n\r\nEchoArea TWO b \"d\"\r\nechoarea THREE C\r\n; end\r\n"),
+            1);
+  const std::vector<std::string> expected = {"1:-", "2:-", "3:A", "3:ONE taken found C:\\MSG\\ONE", "4:-",
+                                             "5:A", "5:TWO taken missing", "6:A", "6:THREE free missing", "7:-"};
+  EXPECT_EQ(seen_, expected);
+  EXPECT_EQ(groups_[0].AreaCount, 1);
+  EXPECT_EQ(groups_[1].AreaCount, 1);
+  EXPECT_FALSE(dir_.Exists("NOGROUP.LOG")) << "the pass without writing wrote";
 }
 
-TEST_F(EchoAreaScanTest, LineFeedOnlyFileIsOneLine) {
-  Open("ECHOAREA ONE A\nECHOAREA TWO A\n");
-  EchoAreaEntry entry;
-  ASSERT_TRUE(ReadEchoAreaEntry(kChannel, entry));
-  EXPECT_EQ(entry.Tag.bytes(), "ONE");
-  EXPECT_EQ(entry.Group.bytes(), "A\nECHOAREA");
-  EXPECT_TRUE(AtEnd(kChannel));
+// Under the DOS rules only CR ends a line: the group is "A\nECHOAREA".
+TEST_F(SqaFixPassTest, LineFeedOnlyFileIsOneLine) {
+  EXPECT_EQ(Pass("ECHOAREA ONE A\nECHOAREA TWO A\n"), 1);
+  const std::vector<std::string> expected = {"1:A", "1:ONE free missing"};
+  EXPECT_EQ(seen_, expected);
 }
 
-TEST_F(EchoAreaScanTest, FileOfZeroBytesFailsAtTheFirstRead) {
-  Open("");
-  EchoAreaEntry entry;
+TEST_F(SqaFixPassTest, FileOfZeroBytesFailsAtTheFirstRead) {
   try {
-    ReadEchoAreaEntry(kChannel, entry);
+    Pass("");
     FAIL() << "no RunError";
   } catch (const RunError& e) {
     EXPECT_EQ(e.code(), kInputPastEndOfFile);
   }
+  EXPECT_TRUE(seen_.empty());
 }
 
 }  // namespace

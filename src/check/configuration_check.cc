@@ -1,12 +1,16 @@
 // The check's order: KORVELIN.CFG first, since it names the other files;
 // then what its values say of the outputs and the groups; then the Squish
-// and the SqaFix configuration, each read as the run reads it.
+// configuration, read as the run reads it; last the SqaFix configuration,
+// in the area pass itself.
 #include "check/configuration_check.h"
 
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "areas/sqafix_area_pass.h"
 #include "check/check_steps.h"
 #include "textrt/channels.h"
 #include "textrt/diagnostics.h"
@@ -42,6 +46,19 @@ std::string RefusalText(const Text& name, int code) {
 // After 14 the check ends, as the memory the index holds stays taken; the
 // host's allocator running out under a finding's own text is not caught
 // here but, like every such end, by the trap (14).
+void ReportReaderFailure(CheckContext& check, std::optional<SettingKeyword> keyword, const Text& name,
+                         const RunError& failure) {
+  const int code = failure.code();
+  if (failure.names_file() && failure.file().line > 0) {
+    ReportCheckError(check, failure.file().name, failure.file().line, ErrorMeaning(code), code);
+  } else if (keyword) {
+    ReportSettingError(check, *keyword, name, RefusalText(name, code), code);
+  } else {
+    ReportCheckError(check, check.config_file, 0, RefusalText(name, code), code);
+  }
+  if (code == kOutOfStringSpace) check.out_of_memory = true;
+}
+
 bool ReadReported(CheckContext& check, std::optional<SettingKeyword> keyword, const Text& name,
                   const std::function<void()>& read) {
   std::optional<RunError> failure;
@@ -52,16 +69,14 @@ bool ReadReported(CheckContext& check, std::optional<SettingKeyword> keyword, co
     failure = error;
   }
   CloseChannel(kReaderChannel);
-  const int code = failure->code();
-  if (failure->names_file() && failure->file().line > 0) {
-    ReportCheckError(check, failure->file().name, failure->file().line, ErrorMeaning(code), code);
-  } else if (keyword) {
-    ReportSettingError(check, *keyword, name, RefusalText(name, code), code);
-  } else {
-    ReportCheckError(check, check.config_file, 0, RefusalText(name, code), code);
-  }
-  if (code == kOutOfStringSpace) check.out_of_memory = true;
+  ReportReaderFailure(check, keyword, name, *failure);
   return false;
+}
+
+// Whether the failure is one of reading the SqaFix configuration.
+bool IsSqaFixReadFailure(const RunError& failure) {
+  return failure.names_file() && failure.file().keyword != nullptr &&
+         std::strcmp(failure.file().keyword, kSqaFixCfgKeywordName) == 0;
 }
 
 // Whether the keyword names a file the check may read: one that is given,
@@ -90,24 +105,13 @@ void ReportRepeatedGroupKeywords(CheckContext& check) {
   }
 }
 
-void RunCheck(CheckContext& check, const Text& config_dir) {
-  Settings& settings = check.settings;
-  if (!ReadReported(check, std::nullopt, Text(check.config_file), [&] {
-        ReadConfiguration(config_dir, settings, check.groups, &check.lines, check.findings);
-      })) {
-    return;
-  }
-  ReportRepeatedGroupKeywords(check);
-  CheckOutputSettings(check);
-  CheckGroups(check);
-  CheckOutputsReplaceable(check);
-  if (ConfiguredFile(check, kSquishCfgKeyword, settings.SquishCfg)) {
-    check.index_read = ReadReported(check, kSquishCfgKeyword, settings.SquishCfg,
-                                    [&] { LoadAreaPathIndex(settings.SquishCfg, check.index, check.findings); });
-  }
-  if (check.out_of_memory) return;
-  if (ConfiguredFile(check, kSqaFixCfgKeyword, settings.SqaFixCfg)) {
-    ReadReported(check, kSqaFixCfgKeyword, settings.SqaFixCfg, [&] { CheckSqaFixAreas(check); });
+// What the check says once the areas are through: the topics that collapsed,
+// and the areas no Squish configuration could be checked against.
+void FinishCheck(CheckContext& check) {
+  if (check.findings != nullptr) check.findings->CloseTopics();
+  if (check.areas_unchecked > 0) {
+    ReportNote(std::to_string(check.areas_unchecked) + (check.areas_unchecked == 1 ? " Bereich" : " Bereiche") +
+               " nicht gegen die Squish-Konfiguration geprueft: sie ist nicht gelesen");
   }
 }
 
@@ -143,17 +147,73 @@ std::string Quoted(std::string_view value) {
   return quoted;
 }
 
-int CheckConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups, AreaPathIndex& index) {
-  CheckContext check{settings, groups, index, std::string(JoinPath(config_dir, "KORVELIN.CFG").view())};
-  check.findings = ProgramFindings();
-  RunCheck(check, config_dir);
-  if (check.findings != nullptr) check.findings->CloseTopics();
-  if (check.areas_unchecked > 0) {
-    ReportNote(std::to_string(check.areas_unchecked) +
-               (check.areas_unchecked == 1 ? " Bereich" : " Bereiche") +
-               " nicht gegen die Squish-Konfiguration geprueft: sie ist nicht gelesen");
+ConfigurationCheck::ConfigurationCheck(const Text& config_dir, Settings& settings, GroupTable& groups,
+                                       AreaPathIndex& index)
+    : check_(std::make_unique<CheckContext>(CheckContext{
+          settings, groups, index, std::string(JoinPath(config_dir, "KORVELIN.CFG").view())})),
+      config_dir_(config_dir) {
+  check_->findings = ProgramFindings();
+}
+
+ConfigurationCheck::~ConfigurationCheck() = default;
+
+int ConfigurationCheck::CheckBeforeAreas() {
+  CheckContext& check = *check_;
+  Settings& settings = check.settings;
+  if (!ReadReported(check, std::nullopt, Text(check.config_file), [&] {
+        ReadConfiguration(config_dir_, settings, check.groups, &check.lines, check.findings);
+      })) {
+    return check.first_error;
   }
+  ReportRepeatedGroupKeywords(check);
+  CheckOutputSettings(check);
+  CheckGroups(check);
+  CheckOutputsReplaceable(check);
+  if (ConfiguredFile(check, kSquishCfgKeyword, settings.SquishCfg)) {
+    check.index_read = ReadReported(check, kSquishCfgKeyword, settings.SquishCfg, [&] {
+      LoadAreaPathIndex(settings.SquishCfg, check.index, check.findings, &check.squish_path_lines);
+    });
+  }
+  if (check.out_of_memory) return check.first_error;
+  areas_readable_ = ConfiguredFile(check, kSqaFixCfgKeyword, settings.SqaFixCfg);
   return check.first_error;
+}
+
+int ConfigurationCheck::CheckAreasWithoutWriting() {
+  CheckContext& check = *check_;
+  if (areas_readable_) {
+    ReadReported(check, kSqaFixCfgKeyword, check.settings.SqaFixCfg, [&] {
+      SqaFixAreaCheck areas(check);
+      PassSqaFixAreas(check.settings, check.groups, check.index, AreaWriting::kPlaceOnly, &areas);
+      areas.Finish();
+    });
+  }
+  FinishCheck(check);
+  return check.first_error;
+}
+
+int ConfigurationCheck::CheckAreasInPass(const std::function<int(SqaFixLineObserver*)>& pass) {
+  CheckContext& check = *check_;
+  SqaFixAreaCheck areas(check);
+  int result = 0;
+  try {
+    result = pass(&areas);
+  } catch (const RunError& failure) {
+    if (!IsSqaFixReadFailure(failure)) throw;
+    ReportReaderFailure(check, kSqaFixCfgKeyword, check.settings.SqaFixCfg, failure);
+    FinishCheck(check);
+    RaiseReported(check.first_error);
+  }
+  areas.Finish();
+  FinishCheck(check);
+  if (check.first_error != 0) RaiseReported(check.first_error);
+  return result;
+}
+
+int CheckConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups, AreaPathIndex& index) {
+  ConfigurationCheck check(config_dir, settings, groups, index);
+  check.CheckBeforeAreas();
+  return check.CheckAreasWithoutWriting();
 }
 
 }  // namespace korvelin

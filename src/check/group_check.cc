@@ -1,8 +1,11 @@
 // The groups of KORVELIN.CFG: a letter names one control file in ECHOCTLPATH
 // and no other, and the fields the blocks take are read by the area compiler
 // as written.
+#include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "areas/area_block_limits.h"
 #include "areas/area_run.h"
@@ -14,9 +17,6 @@
 namespace korvelin {
 
 namespace {
-
-// The area compiler's longest Include line, its line end not counted.
-constexpr std::size_t kCompilerIncludeLineBytes = 254;
 
 // One name in ECHOCTLPATH: not empty, no "." or "..", no separator. So a
 // letter never names a path outside that directory.
@@ -40,7 +40,7 @@ bool CheckLetter(CheckContext& check, int row, std::map<std::string, int>& lette
                      "GROUPLETTER " + Quoted(letter.view()) + " ist kein einfacher Name in ECHOCTLPATH", kBadFileName);
     return false;
   }
-  const Text file_name = UCase(Concat(letter, ".CTL"));
+  const Text file_name(GroupFileShownName(letter));
   for (const char* output : {kEchoAreaName, kNoGroupName}) {
     if (!Equal(file_name, UCase(Text(output)))) continue;
     ReportCheckError(check, check.config_file, line,
@@ -72,14 +72,24 @@ void CheckGroupFile(CheckContext& check, int row) {
   const Text& letter = check.groups[row].Letter;
   const int line = check.lines.groups[row].field[kLetterKeyword];
   try {
-    check.outputs.push_back({std::string(FileReference(GroupControlFileName(check.settings, letter)).view()),
-                             std::string(UCase(Concat(letter, ".CTL")).view())});
+    check.outputs.push_back(
+        {std::string(FileReference(GroupControlFileName(check.settings, letter)).view()), GroupFileShownName(letter)});
     if (!IsIncludeMode(check.settings)) return;
     const std::size_t include_bytes = static_cast<std::size_t>(Len(IncludeLine(check.settings, letter)));
     if (letter.view().find_first_of(" \t") != std::string_view::npos) {
       ReportCheckWarning(check.config_file, line,
                          "Leerzeichen oder Tabulator in GROUPLETTER " + Quoted(letter.view()) +
                              ": der Bereichscompiler liest von der Include-Zeile nur das erste Wort");
+    }
+    const std::size_t path_bytes =
+        static_cast<std::size_t>(Len(FileReference(LowerCaseGroupFileName(check.settings, letter))));
+    if (path_bytes > kCompilerIncludePathBytes) {
+      ReportCheckWarning(check.config_file, line,
+                         "der Pfad der Include-Zeile der Gruppe " + Quoted(letter.view()) + " ist " +
+                             std::to_string(path_bytes) + " Bytes lang: ab " +
+                             std::to_string(kCompilerIncludePathBytes + 1) +
+                             " Bytes oeffnet der Bereichscompiler (seine optimierte Fassung) die Gruppendatei nicht "
+                             "oder uebersetzt keinen Bereich");
     }
     if (include_bytes > kCompilerIncludeLineBytes) {
       ReportCheckWarning(check.config_file, line,
@@ -93,8 +103,108 @@ void CheckGroupFile(CheckContext& check, int row) {
   }
 }
 
-// A field the compiler takes half-filled when it is empty, and the block
-// fields it would not read as written.
+// The style words the compiler knows, compared without regard to case.
+constexpr std::string_view kCompilerStyleWordList[] = {
+    "Squish", "*.MSG",     "SDM",          "Pvt",      "Private", "Pub",   "Public",
+    "ReadOnly", "HiBit",   "HighBit",      "Net",      "Matrix",  "Echo",  "EchoMail",
+    "Conf",   "Conference", "Loc",         "Local",    "Anon",    "Anonymous", "NoNameKludge",
+    "RealName", "Alias",   "Audit",        "Hidden",   "Attach",  "NoMailCheck",
+};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && Equal(UCase(Text(a)), UCase(Text(b)));
+}
+
+// The words of a value, as the compiler splits it: at blanks and tabs.
+std::vector<std::string_view> WordsOf(std::string_view value) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at < value.size();) {
+    const std::size_t end = std::min(value.find_first_of(" \t", at), value.size());
+    if (end > at) words.push_back(value.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+// A network address as an origin begins with it (2:2476/100, 2476/100.1,
+// 2:2476/100@fidonet), or "." for the compiler's own.
+bool IsNetworkAddress(std::string_view word) {
+  if (word == ".") return true;
+  const std::string_view address = word.substr(0, word.find('@'));
+  return !address.empty() && address.find_first_not_of("0123456789:/.") == std::string_view::npos &&
+         address.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// STYLE as the compiler reads it: its first 15 words, each one it knows.
+void CheckStyleWords(const CheckContext& check, int line, std::string_view style) {
+  const std::vector<std::string_view> words = WordsOf(BeforeCompilerRemark(style));
+  for (std::size_t at = 0; at < words.size() && at < kCompilerStyleWords; ++at) {
+    bool known = false;
+    for (const std::string_view word : kCompilerStyleWordList) known = known || SameLetters(words[at], word);
+    if (known) continue;
+    ReportCheckWarning(check.config_file, line,
+                       "GROUPSTYLE-Wort " + Quoted(words[at]) +
+                           " kennt der Bereichscompiler nicht: er meldet es als unbekannte Anweisung und beachtet es "
+                           "nicht");
+  }
+  if (words.size() <= kCompilerStyleWords) return;
+  std::string rest;
+  for (std::size_t at = kCompilerStyleWords; at < words.size(); ++at) {
+    if (!rest.empty()) rest += ' ';
+    rest += words[at];
+  }
+  ReportCheckWarning(check.config_file, line,
+                     "GROUPSTYLE hat " + std::to_string(words.size()) + " Woerter: der Bereichscompiler liest nur " +
+                         std::to_string(kCompilerStyleWords) + ", den Rest beachtet er nicht (" + Quoted(rest) + ")");
+}
+
+void CheckOriginAddress(const CheckContext& check, int line, std::string_view origin) {
+  const std::vector<std::string_view> words = WordsOf(BeforeCompilerRemark(origin));
+  if (words.empty() || IsNetworkAddress(words.front())) return;
+  ReportCheckWarning(check.config_file, line,
+                     "GROUPORIGIN beginnt nicht mit einer Netzadresse (" + Quoted(words.front()) +
+                         "): der Bereichscompiler warnt und fuellt die Adressfelder falsch");
+}
+
+// The division's name and its MsgDivisionBegin line.
+void CheckDivision(const CheckContext& check, int line, std::string_view division) {
+  const std::string_view name = DivisionName(division);
+  if (name.find('.') != std::string_view::npos) {
+    ReportCheckWarning(check.config_file, line,
+                       "Divisionsname " + Quoted(name) +
+                           " mit Punkt: der Bereichscompiler meldet einen Fehler und benennt jede spaetere Division um");
+  }
+  if (name.size() >= kCompilerCrashDivisionBytes) {
+    ReportCheckWarning(check.config_file, line,
+                       "der Divisionsname ist " + std::to_string(name.size()) + " Bytes lang: ab " +
+                           std::to_string(kCompilerCrashDivisionBytes) +
+                           " Bytes stuerzt der Bereichscompiler ab und uebersetzt keinen Bereich");
+  }
+  const std::size_t line_bytes = static_cast<std::size_t>(Len(DivisionBeginLine(Text(division))));
+  if (line_bytes > kCompilerDivisionLineBytes) {
+    ReportCheckWarning(check.config_file, line,
+                       "die MsgDivisionBegin-Zeile ist " + std::to_string(line_bytes) +
+                           " Bytes lang: der Bereichscompiler liest nur " +
+                           std::to_string(kCompilerDivisionLineBytes) +
+                           ", schneidet die Beschreibung ab und nimmt den Rest als neue Anweisung oder Bemerkung");
+  }
+}
+
+// What the compiler does with a field left empty.
+std::string EmptyFieldOutcome(GroupKeyword keyword) {
+  switch (keyword) {
+    case kAcsKeyword:
+    case kStyleKeyword:
+      return "der Bereichscompiler nimmt dafuer seine Vorgabe";
+    case kMsgDivisionKeyword:
+      return "der Bereichscompiler gibt ihr einen leeren Divisionsnamen, ihre Bereiche heissen \".NAME\"";
+    default:
+      return "der Bereichscompiler nimmt die Anweisung halb gefuellt an";
+  }
+}
+
+// A field the compiler takes otherwise when it is empty, and the fields it
+// would not read as written.
 void CheckGroupFields(const CheckContext& check, int row) {
   const GroupEntry& group = check.groups[row];
   const ConfigurationLines::Group& lines = check.lines.groups[row];
@@ -110,16 +220,21 @@ void CheckGroupFields(const CheckContext& check, int row) {
       {kOriginKeyword, group.Origin, "ORIGIN"},
   };
   for (const Field& field : fields) {
+    const int line = lines.field[field.keyword];
     if (Len(field.value) == 0) {
       ReportCheckWarning(check.config_file, lines.start,
                          "Gruppe " + Quoted(group.Letter.view()) + " ohne " +
-                             std::string(GroupKeywordName(field.keyword)) +
-                             ": der Bereichscompiler nimmt die Anweisung halb gefuellt an");
-    } else if (field.block_field != nullptr) {
-      // A ";" in the value the reader has reported already.
-      ReportBlockValueFindings(check.config_file, lines.field[field.keyword], field.block_field, field.value.view(),
-                               true);
+                             std::string(GroupKeywordName(field.keyword)) + ": " + EmptyFieldOutcome(field.keyword));
+      continue;
     }
+    // A ";" the reader has reported as part of the value; the compiler
+    // takes it as the start of a remark all the same.
+    if (field.block_field != nullptr) {
+      ReportBlockValueFindings(check.config_file, line, field.block_field, field.value.view());
+    }
+    if (field.keyword == kMsgDivisionKeyword) CheckDivision(check, line, field.value.view());
+    if (field.keyword == kStyleKeyword) CheckStyleWords(check, line, field.value.view());
+    if (field.keyword == kOriginKeyword) CheckOriginAddress(check, line, field.value.view());
   }
 }
 
@@ -136,6 +251,15 @@ void CheckGroups(CheckContext& check) {
     if (CheckLetter(check, row, letter_lines) && check.outputs_known) CheckGroupFile(check, row);
     CheckGroupFields(check, row);
   }
+}
+
+std::string GroupFileShownName(const Text& letter) { return std::string(UCase(Concat(letter, ".CTL")).view()); }
+
+std::string_view DivisionName(std::string_view division) {
+  const std::size_t first = division.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::string_view rest = division.substr(first);
+  return rest.substr(0, rest.find_first_of(" \t"));
 }
 
 bool HasLowerCase(std::string_view letter) {

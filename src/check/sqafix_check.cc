@@ -1,176 +1,255 @@
-// The SqaFix configuration, read as the run reads it but without writing:
-// which group takes each area, the path it will get, its description, and
-// whether the area compiler will see it as an area of its own.
+// The SqaFix configuration as the area pass reads it: which group takes each
+// area, the path it will get, its description, and what the area compiler
+// will make of each block: its name, its tag and its path.
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "areas/area_block_limits.h"
-#include "areas/area_line_words.h"
 #include "areas/area_run.h"
-#include "areas/echo_area_entry_reader.h"
 #include "check/check_steps.h"
-#include "textrt/channels.h"
 #include "textrt/text_findings.h"
 
 namespace korvelin {
 
 namespace {
 
-constexpr int kSqaFixChannel = 1;
+// FNV-1a, continued from state over bytes; with upper, a-z upper-cased first.
+constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325, kFnvPrime = 0x100000001b3;
 
-// An area line by the area name its tag gives and by the tag itself, as
-// 64-bit hashes: two lines with the same name hash give one area. Held as a
-// flat list and sorted once at the end, since a map of a hundred thousand
-// tags costs more time and memory than the pass itself; two different names
-// share a hash in about one of 10^9 files of that size.
-struct AreaKey {
-  std::uint64_t name_hash;
-  std::uint32_t tag_hash;  // tells apart two tags of one name
-  int line;
-};
+std::uint64_t Fnv(std::uint64_t state, char c) { return (state ^ static_cast<unsigned char>(c)) * kFnvPrime; }
 
-struct SqaFixPass {
-  CheckContext& check;
-  std::string where;
-  int line_number = 0;
-  std::vector<bool> row_takes_areas = {};
-  std::vector<AreaKey> keys = {};
-  std::string upper_group = {};  // kept from line to line, so no line allocates it
-  bool by_tag = false;           // the areas are named by their tags (USEMSGAREA TAG)
-};
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
 
-// The group word with a-z upper-cased, as UCase gives it.
-std::string_view UpperCased(std::string& buffer, std::string_view group) {
-  buffer.assign(group);
-  for (char& c : buffer) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-  }
-  return buffer;
+std::uint64_t FnvOf(std::uint64_t state, std::string_view bytes, bool upper) {
+  for (const char c : bytes) state = Fnv(state, upper ? Upper(c) : c);
+  return state;
 }
 
-// FNV-1a over the tag, and over the area name it gives: where areas are
-// named by tag, every "." counts as the "_" it becomes (TagAreaName).
-AreaKey KeyOf(std::string_view tag, bool by_tag, int line) {
-  constexpr std::uint64_t kOffset = 0xcbf29ce484222325, kPrime = 0x100000001b3;
-  std::uint64_t name_hash = kOffset, tag_hash = kOffset;
-  for (const char c : tag) {
-    const char named = by_tag && c == '.' ? '_' : c;
-    name_hash = (name_hash ^ static_cast<unsigned char>(named)) * kPrime;
-    tag_hash = (tag_hash ^ static_cast<unsigned char>(c)) * kPrime;
-  }
-  return AreaKey{name_hash, static_cast<std::uint32_t>(tag_hash ^ (tag_hash >> 32)), line};
+// The compiler's name of a block: the division's name, a dot, the area's
+// name (TagAreaName: every "." of the tag a "_"), hashed from a row's seed.
+std::uint64_t QualifiedNameHash(std::uint64_t seed, std::string_view tag, bool upper) {
+  for (const char c : tag) seed = Fnv(seed, c == '.' ? '_' : (upper ? Upper(c) : c));
+  return seed;
 }
 
-void CheckDescription(const SqaFixPass& pass, const EchoAreaWords& area) {
-  const std::string_view description = area.description;
+// The line of a group's division, or its GROUPSTART where no line gave one.
+int DivisionLine(const ConfigurationLines::Group& lines) {
+  return lines.field[kMsgDivisionKeyword] != 0 ? lines.field[kMsgDivisionKeyword] : lines.start;
+}
+
+}  // namespace
+
+SqaFixAreaCheck::SqaFixAreaCheck(CheckContext& check)
+    : check_(check), where_(check.settings.SqaFixCfg.view()), by_tag_(NamesAreasByTag(check.settings)) {
+  // Mostly as many area lines as the Squish configuration has areas: taken
+  // at once, the list needs no room to grow into.
+  keys_.reserve(check.index.Size());
+  for (int row = 0; row <= check.groups.High(); ++row) {
+    const std::string_view division = DivisionName(check.groups[row].MsgDivision.view());
+    rows_.push_back(RowNames{division.size(), Fnv(FnvOf(kFnvOffset, division, true), '.'),
+                             Fnv(FnvOf(kFnvOffset, division, false), '.'), false});
+  }
+}
+
+void SqaFixAreaCheck::Line(int number, std::string_view line, bool area_line) {
+  if (area_line || number == 1) ReportTextFindings(where_, number, line);
+}
+
+void SqaFixAreaCheck::CheckDescription(int line, const EchoAreaEntry& area) const {
+  const std::string_view description = area.Description.view();
   if (description.size() >= 2 && description.front() == '"' && description.back() == '"') return;
-  ReportCheckWarning(pass.where, pass.line_number,
-                     "Beschreibung von " + std::string(area.tag) + " ohne ihre zwei Anfuehrungszeichen: DESC wird " +
-                         Quoted(description),
+  // The description as it will stand in the block, at the end of the line,
+  // so that no quote of the finding's own stands beside the file's.
+  ReportCheckWarning(where_, line,
+                     "Beschreibung von " + std::string(area.Tag.view()) + " ohne ihre zwei Anfuehrungszeichen: " +
+                         (description.empty() ? std::string("DESC bleibt leer")
+                                              : "geschrieben wird DESC " + std::string(description)),
                      FindingTopic{"Beschreibung ohne ihre zwei Anfuehrungszeichen"});
 }
 
-// A tag given twice, or two tags that give one area name (GER.TALK and
-// GER_TALK where areas are named by tag): the compiler makes one area of
-// them. Reported in line order, each against the first line of its name.
-void ReportAreaNamesTwice(SqaFixPass& pass) {
-  std::vector<AreaKey>& keys = pass.keys;
-  std::sort(keys.begin(), keys.end(), [](const AreaKey& a, const AreaKey& b) {
-    return a.name_hash != b.name_hash ? a.name_hash < b.name_hash : a.line < b.line;
+// The path the blocks of a taken area get; a path the compiler would not
+// read as written is reported on its Squish line, once.
+void SqaFixAreaCheck::CheckPath(int line, const EchoAreaEntry& area, const AreaPlacement& placement) {
+  // An unread Squish configuration is one finding already: its areas are counted.
+  if (!check_.index_read) {
+    ++check_.areas_unchecked;
+    return;
+  }
+  if (!placement.path_found) {
+    ReportCheckWarning(where_, line,
+                       "Bereich " + std::string(area.Tag.view()) +
+                           " fehlt in der Squish-Konfiguration: PATH bleibt leer",
+                       FindingTopic{"Bereich fehlt in der Squish-Konfiguration"});
+    return;
+  }
+  if (placement.path.empty()) {
+    ReportCheckWarning(where_, line,
+                       "Bereich " + std::string(area.Tag.view()) +
+                           " hat in der Squish-Konfiguration keinen Pfad: PATH bleibt leer",
+                       FindingTopic{"Bereich ohne Pfad in der Squish-Konfiguration"});
+  }
+  PathLinesByTag& path_lines = check_.squish_path_lines;
+  if (path_lines.empty()) return;
+  const auto noted = path_lines.find(std::string(area.Tag.view()));
+  if (noted == path_lines.end()) return;
+  ReportBlockValueFindings(check_.settings.SquishCfg.view(), noted->second, "PATH", placement.path);
+  path_lines.erase(noted);
+}
+
+// The tag's length against the compiler's progress line, and the block's
+// name, division and area name together, against its crash.
+void SqaFixAreaCheck::CheckName(int line, const EchoAreaEntry& area, int row) {
+  const std::size_t tag_bytes = static_cast<std::size_t>(Len(area.Tag));
+  if (tag_bytes >= kCompilerProgressTagBytes) {
+    std::string text = "der Tag ist " + std::to_string(tag_bytes) + " Bytes lang: ab " +
+                       std::to_string(kCompilerProgressTagBytes) +
+                       " Bytes laeuft die Fortschrittszeile des Bereichscompilers ueber";
+    if (tag_bytes >= kCompilerDivisionNumberTagBytes) {
+      text += ", ab " + std::to_string(kCompilerDivisionNumberTagBytes) +
+              " Bytes wird die Divisionsnummer jedes spaeteren Eintrags falsch";
+    }
+    ReportCheckWarning(where_, line, text);
+  }
+  RowNames& names = rows_[static_cast<std::size_t>(row)];
+  if (names.division_bytes >= kCompilerCrashDivisionBytes || names.long_name_reported) return;
+  const std::size_t name_bytes =
+      by_tag_ ? tag_bytes : std::to_string(check_.groups[row].AreaCount).size();
+  const std::size_t together = names.division_bytes + name_bytes;
+  if (together < kCompilerCrashQualifiedNameBytes) return;
+  // Numbers only grow: the first number that reaches the length stands for
+  // every later one of its group.
+  if (!by_tag_) names.long_name_reported = true;
+  ReportCheckWarning(where_, line,
+                     "Divisions- und Bereichsname sind zusammen " + std::to_string(together) + " Bytes lang: ab " +
+                         std::to_string(kCompilerCrashQualifiedNameBytes) +
+                         " Bytes stuerzt der Bereichscompiler ab und uebersetzt keinen Bereich");
+}
+
+void SqaFixAreaCheck::Area(int number, const EchoAreaEntry& area, const AreaPlacement& placement) {
+  if (Len(area.Tag) == 0) return;
+  const std::string_view tag = area.Tag.view();
+  CheckDescription(number, area);
+  AreaKey key{FnvOf(kFnvOffset, tag, false), 0, 0, number, placement.first_row};
+  if (placement.taken && by_tag_) {
+    const RowNames& names = rows_[static_cast<std::size_t>(placement.first_row)];
+    key.name_hash = QualifiedNameHash(names.upper_seed, tag, true);
+    const std::uint64_t exact = QualifiedNameHash(names.exact_seed, tag, false);
+    key.exact_hash = static_cast<std::uint32_t>(exact ^ (exact >> 32));
+  }
+  keys_.push_back(key);
+  if (!placement.taken) return;
+  CheckPath(number, area, placement);
+  ReportBlockValueFindings(where_, number, "DESC", area.Description.view());
+  ReportBlockValueFindings(where_, number, "TAG", tag);
+  CheckName(number, area, placement.first_row);
+}
+
+// The group file a line's area goes to, as a finding names it.
+std::string SqaFixAreaCheck::FileOfRow(int row) const {
+  return row < 0 ? std::string("keine Gruppendatei") : GroupFileShownName(check_.groups[row].Letter);
+}
+
+// The keys that share an earlier key's hash, each with the first key of that
+// hash, in the order of their lines.
+template <typename Key, typename HashOf>
+std::vector<std::pair<Key, Key>> Repeats(std::vector<Key>& keys, HashOf hash_of) {
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    return hash_of(a) != hash_of(b) ? hash_of(a) < hash_of(b) : a.line < b.line;
   });
-  struct Again {
-    int line;
-    int first_line;
-    bool same_tag;
-  };
-  std::vector<Again> agains;
+  std::vector<std::pair<Key, Key>> repeats;
   for (std::size_t at = 1, first = 0; at < keys.size(); ++at) {
-    if (keys[at].name_hash != keys[first].name_hash) {
+    if (hash_of(keys[at]) != hash_of(keys[first])) {
       first = at;
       continue;
     }
-    agains.push_back({keys[at].line, keys[first].line, keys[at].tag_hash == keys[first].tag_hash});
+    repeats.emplace_back(keys[first], keys[at]);
   }
-  std::sort(agains.begin(), agains.end(), [](const Again& a, const Again& b) { return a.line < b.line; });
-  for (const Again& again : agains) {
-    const std::string first_line = std::to_string(again.first_line);
-    ReportCheckWarning(pass.where, again.line,
-                       again.same_tag ? "derselbe Bereich steht schon in Zeile " + first_line
-                                      : "der Tag gibt denselben Bereichsnamen wie der in Zeile " + first_line +
-                                            ": der Bereichscompiler macht einen Bereich daraus");
+  std::sort(repeats.begin(), repeats.end(), [](const auto& a, const auto& b) { return a.second.line < b.second.line; });
+  return repeats;
+}
+
+// A tag given twice: which group file each line gives it to, and whether the
+// compiler makes one area of the two (one division, named by tag).
+void SqaFixAreaCheck::ReportTagsTwice() {
+  for (const auto& [first, again] : Repeats(keys_, [](const AreaKey& key) { return key.tag_hash; })) {
+    const std::string first_line = std::to_string(first.line);
+    std::string text = "derselbe Bereich steht schon in Zeile " + first_line;
+    if (first.row >= 0 || again.row >= 0) {
+      text += ": Zeile " + first_line + " gibt ihn in " + FileOfRow(first.row) + ", diese in " + FileOfRow(again.row);
+    }
+    if (by_tag_ && first.row >= 0 && again.row >= 0 &&
+        rows_[static_cast<std::size_t>(first.row)].upper_seed ==
+            rows_[static_cast<std::size_t>(again.row)].upper_seed) {
+      text += ", und der Bereichscompiler macht einen Bereich daraus";
+    }
+    ReportCheckWarning(where_, again.line, text);
   }
 }
 
-// The path the blocks of a taken area get.
-void CheckPath(const SqaFixPass& pass, const EchoAreaWords& area) {
-  std::string_view path;
-  if (!pass.check.index_read) {
-    ++pass.check.areas_unchecked;
-  } else if (!pass.check.index.FindPath(area.tag, path)) {
-    ReportCheckWarning(pass.where, pass.line_number,
-                       "Bereich " + std::string(area.tag) + " fehlt in der Squish-Konfiguration: PATH bleibt leer",
-                       FindingTopic{"Bereich fehlt in der Squish-Konfiguration"});
-  } else if (path.empty()) {
-    ReportCheckWarning(
-        pass.where, pass.line_number,
-        "Bereich " + std::string(area.tag) + " hat in der Squish-Konfiguration keinen Pfad: PATH bleibt leer",
-        FindingTopic{"Bereich ohne Pfad in der Squish-Konfiguration"});
+// Two tags that give one block name (GER.TALK and GER_TALK, or ger.talk and
+// GER.TALK, in one division): the compiler, which finds names without
+// regard to case, makes one area of them. Each against the first line of
+// its name; a tag given twice has its own finding.
+void SqaFixAreaCheck::ReportNamesTwice() {
+  if (!by_tag_) return;
+  // The lines no row took share the name hash 0 and name no block.
+  const auto name_of = [](const AreaKey& key) { return key.row < 0 ? 0 : key.name_hash; };
+  for (const auto& [first, again] : Repeats(keys_, name_of)) {
+    if (again.row < 0 || again.tag_hash == first.tag_hash) continue;
+    ReportCheckWarning(where_, again.line,
+                       std::string(again.exact_hash == first.exact_hash
+                                       ? "der Tag gibt denselben Bereichsnamen"
+                                       : "der Tag gibt, ohne Ruecksicht auf Gross- und Kleinschreibung, "
+                                         "denselben Bereichsnamen") +
+                           " wie der in Zeile " + std::to_string(first.line) +
+                           ": der Bereichscompiler macht einen Bereich daraus");
   }
 }
 
-void CheckArea(SqaFixPass& pass, const EchoAreaWords& area) {
-  if (area.tag.empty()) return;
-  const std::string_view group = UpperCased(pass.upper_group, area.group);
-  bool taken = false;
-  for (int row = 0; row <= pass.check.groups.High(); ++row) {
-    if (!RowTakesArea(pass.check.groups[row], area.tag, group)) continue;
-    pass.row_takes_areas[static_cast<std::size_t>(row)] = true;
-    taken = true;
+// Areas named by number in two groups of one division: both number from 1,
+// and the compiler makes one area of each number both have.
+void SqaFixAreaCheck::ReportNumbersTwice() const {
+  if (by_tag_) return;
+  const CheckContext& check = check_;
+  const int rows = std::min(check.groups.High() + 1, static_cast<int>(check.lines.groups.size()));
+  for (int row = 1; row < rows; ++row) {
+    for (int earlier = 0; earlier < row; ++earlier) {
+      const int both = std::min(check.groups[row].AreaCount, check.groups[earlier].AreaCount);
+      if (both == 0 || rows_[static_cast<std::size_t>(row)].upper_seed !=
+                           rows_[static_cast<std::size_t>(earlier)].upper_seed) {
+        continue;
+      }
+      const std::string division(DivisionName(check.groups[row].MsgDivision.view()));
+      const int earlier_line = DivisionLine(check.lines.groups[earlier]);
+      ReportCheckWarning(check.config_file, DivisionLine(check.lines.groups[row]),
+                         "Division " + Quoted(division) + " auch in Zeile " + std::to_string(earlier_line) +
+                             ": mit Bereichsnummern als Namen heissen Bereiche beider Gruppen " + division + ".1" +
+                             (both > 1 ? " bis " + division + "." + std::to_string(both) : std::string()) +
+                             ", der Bereichscompiler macht je einen Bereich daraus");
+      break;
+    }
   }
-  CheckDescription(pass, area);
-  pass.keys.push_back(KeyOf(area.tag, pass.by_tag, pass.line_number));
-  if (!taken) return;
-  CheckPath(pass, area);
-  ReportBlockValueFindings(pass.where, pass.line_number, "DESC", area.description);
 }
 
 // A plain letter that no area names; a lower-case one has its own warning.
-void ReportGroupsWithoutAreas(const SqaFixPass& pass) {
-  const CheckContext& check = pass.check;
+void SqaFixAreaCheck::ReportGroupsWithoutAreas() const {
+  const CheckContext& check = check_;
   for (int row = 0; row <= check.groups.High() && row < static_cast<int>(check.lines.groups.size()); ++row) {
     const Text& letter = check.groups[row].Letter;
-    if (pass.row_takes_areas[static_cast<std::size_t>(row)] || Len(letter) == 0 || HasLowerCase(letter.view())) {
-      continue;
-    }
+    if (check.groups[row].AreaCount > 0 || Len(letter) == 0 || HasLowerCase(letter.view())) continue;
     ReportCheckWarning(check.config_file, check.lines.groups[row].field[kLetterKeyword],
                        "kein Bereich der SqaFix-Konfiguration hat die Gruppe " + Quoted(letter.view()));
   }
 }
 
-}  // namespace
-
-void CheckSqaFixAreas(CheckContext& check) {
-  SqaFixPass pass{check, std::string(check.settings.SqaFixCfg.view())};
-  pass.row_takes_areas.assign(static_cast<std::size_t>(check.groups.High()) + 1, false);
-  pass.by_tag = NamesAreasByTag(check.settings);
-  OpenInput(check.settings.SqaFixCfg, kSqaFixChannel);
-  // Line by line as ReadEchoAreaEntry reads: the first read before any test,
-  // so a file of zero bytes fails with 62, and the last line always handled.
-  do {
-    Text line = ReadLine(kSqaFixChannel);
-    ++pass.line_number;
-    const bool area_line = IsEchoAreaLine(line);
-    if (area_line || pass.line_number == 1) ReportTextFindings(pass.where, pass.line_number, line.view());
-    if (!area_line) continue;
-    // Cut as ParseEchoAreaLine cuts, on the line itself: the check keeps no word.
-    TabsToBlanks(line);
-    CheckArea(pass, CutEchoAreaLine(line.view()));
-  } while (!AtEnd(kSqaFixChannel));
-  CloseChannel(kSqaFixChannel);
-  ReportAreaNamesTwice(pass);
-  ReportGroupsWithoutAreas(pass);
+void SqaFixAreaCheck::Finish() {
+  ReportTagsTwice();
+  ReportNamesTwice();
+  ReportNumbersTwice();
+  ReportGroupsWithoutAreas();
 }
 
 }  // namespace korvelin

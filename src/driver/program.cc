@@ -12,6 +12,7 @@
 #include "areas/area_path_index.h"
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
+#include "areas/sqafix_area_pass.h"
 #include "config/read_configuration.h"
 #include "config/settings.h"
 #include "check/configuration_check.h"
@@ -33,25 +34,36 @@ namespace korvelin {
 
 namespace {
 
-// KORVELIN.CFG and the Squish configuration; where the rules say so, as the
-// check reads them, with the SqaFix configuration read once more before any
-// output is touched, and the first error raised as the run would fail on it
-// (its finding already written).
-// --diff ends with the check's status on an error; --strict takes a warning for one.
-void ReadConfigurations(const Text& config_dir, const ProgramOptions& options, Settings& settings, GroupTable& groups,
-                        AreaPathIndex& index) {
-  if (ActiveRules().check_before_run) {
-    const int code = CheckConfiguration(config_dir, settings, groups, index);
-    if (code != 0 && options.diff) EndProgram(ProgramEnd::kCheckFoundErrors);
-    if (code != 0) RaiseReported(code);
-    if (options.strict && FindingCount(FindingKind::kWarning) > 0) {
-      ReportFinding(FindingKind::kError, "", 0, "--strict: jede Warnung zaehlt als Fehler; nichts geschrieben");
-      EndProgram(ProgramEnd::kCheckFoundErrors);
-    }
-    return;
+// An error the check found ends the run before any output is put in place,
+// its finding written: under --diff with the check's status, otherwise
+// through the trap, as the run would fail on it.
+[[noreturn]] void EndOnCheckError(const ProgramOptions& options, int code) {
+  if (options.diff) EndProgram(ProgramEnd::kCheckFoundErrors);
+  RaiseReported(code);
+}
+
+// --strict takes a warning for an error: the run ends before anything is put in place.
+void EndIfStrictAndWarned(const ProgramOptions& options) {
+  if (!options.strict || FindingCount(FindingKind::kWarning) == 0) return;
+  ReportFinding(FindingKind::kError, "", 0, "--strict: jede Warnung zaehlt als Fehler; nichts geschrieben");
+  EndProgram(ProgramEnd::kCheckFoundErrors);
+}
+
+// The area run into the begun outputs; where the configuration is checked,
+// the check watches the run's own pass, and an error it finds there ends
+// the run once the pass is through.
+int RunAreas(const Settings& settings, GroupTable& groups, const AreaPathIndex& index, ConfigurationCheck* check,
+             const ProgramOptions& options) {
+  const auto area_run = [&](SqaFixLineObserver* observer) {
+    return RunAreaAssignment(settings, groups, index, observer);
+  };
+  if (check == nullptr) return area_run(nullptr);
+  try {
+    return check->CheckAreasInPass(area_run);
+  } catch (const RunError& failure) {
+    if (failure.reported()) EndOnCheckError(options, failure.code());
+    throw;
   }
-  ReadConfiguration(config_dir, settings, groups);
-  LoadAreaPathIndex(settings.SquishCfg, index);
 }
 
 OutputReview ReviewOf(const ProgramOptions& options) {
@@ -64,16 +76,28 @@ OutputReview ReviewOf(const ProgramOptions& options) {
   return review;
 }
 
-// The run; its figures only where a summary is to be written. With --diff
-// it ends after the diff, with the check's status.
+// The run; its figures only where a summary is to be written. Where the
+// rules say so, the configuration is checked as it is read: an error before
+// the areas ends the run once the SqaFix configuration's findings are given
+// too, before any output is begun; the SqaFix configuration itself is
+// checked in the run's own pass. With --diff the run ends after the diff,
+// with the check's status.
 RunFigures RunSequence(const Text& config_dir, const ProgramOptions& options, bool summarize) {
   Settings settings;
   GroupTable groups;
   AreaPathIndex index;
-  ReadConfigurations(config_dir, options, settings, groups, index);
+  std::optional<ConfigurationCheck> check;
+  if (ActiveRules().check_before_run) {
+    check.emplace(config_dir, settings, groups, index);
+    if (check->CheckBeforeAreas() != 0) EndOnCheckError(options, check->CheckAreasWithoutWriting());
+  } else {
+    ReadConfiguration(config_dir, settings, groups);
+    LoadAreaPathIndex(settings.SquishCfg, index);
+  }
   BeginRunOutputs(settings.EchoCtlPath);
   RunFigures figures;
-  figures.without_group = RunAreaAssignment(settings, groups, index);
+  figures.without_group = RunAreas(settings, groups, index, check ? &*check : nullptr, options);
+  EndIfStrictAndWarned(options);
   AssembleEchoAreaCtl(settings, groups);
   figures.changes = ReviewRunOutputs(RunOutputNames(settings, groups), InEchoCtlPath(settings, kEchoAreaName),
                                      ReviewOf(options));

@@ -15,6 +15,7 @@
 
 #include "support/files_test_env.h"
 #include "support/run_program.h"
+#include "support/mailbox_edits.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"
 
@@ -51,15 +52,8 @@ const char kCleanSqaFix[] =
     "EchoArea GER.TALK A \"Deutsch\"\n"
     "EchoArea INT.NEWS B \"World news\"\n";
 
-enum class File { kConfig, kSquish, kSqaFix };
-
-// One change: the first occurrence of from in the file becomes to (from
-// empty: to is appended).
-struct Edit {
-  File file;
-  std::string from;
-  std::string to;
-};
+using File = testing::MailboxFile;
+using Edit = testing::MailboxEdit;
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -68,24 +62,10 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-std::string Edited(std::string text, const std::vector<Edit>& edits, File file) {
-  for (const Edit& edit : edits) {
-    if (edit.file != file) continue;
-    if (edit.from.empty()) {
-      text += edit.to;
-      continue;
-    }
-    const std::size_t at = text.find(edit.from);
-    EXPECT_NE(at, std::string::npos) << edit.from;
-    if (at != std::string::npos) text.replace(at, edit.from.size(), edit.to);
-  }
-  return text;
-}
-
 // The mailbox in box with the edits made, @BOX@ filled in.
 void WriteMailbox(const TempDir& box, const std::vector<Edit>& edits) {
   auto write = [&](const char* name, const char* clean, File file) {
-    box.WriteFile(name, Replaced(Edited(clean, edits, file), "@BOX@", box.path()));
+    box.WriteFile(name, Replaced(testing::Edited(clean, edits, file), "@BOX@", box.path()));
   };
   write("KORVELIN.CFG", kCleanConfig, File::kConfig);
   write("squish.cfg", kCleanSquish, File::kSquish);
@@ -213,6 +193,13 @@ void RunCase(const CheckCase& c) {
 
   ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path(), c.as_user);
   EXPECT_TRUE(HasLine(run.diagnostics, finding)) << c.what << ": the run's own check\n" << run.diagnostics;
+  // The run gives the check's findings, in their order, then its summary
+  // when it completes: the check reads as the run does, once.
+  std::vector<std::string> findings = lines;
+  findings.pop_back();
+  std::vector<std::string> run_lines = Lines(run.diagnostics);
+  if (c.code == 0 && !run_lines.empty()) run_lines.pop_back();
+  EXPECT_EQ(run_lines, findings) << c.what << ": the run's findings are not the check's";
   if (c.code == 0) {
     if (c.merges_away) {
       EXPECT_EQ(run.exit_status, 1) << c.what << ": the guard";
@@ -316,6 +303,10 @@ TEST(ConfigurationCheck, TheMistakesOnceTakenSilentlyEachGiveTheirFinding) {
        {{File::kConfig, "SQUISHCFG ", "SQUISHCFG\t"}},
        "@CFG@: Fehler: SQUISHCFG fehlt oder ist leer: keine Datei zu lesen (52)",
        52},
+      {"an empty SqaFix file",
+       {{File::kSqaFix, "EchoArea GER.TALK A \"Deutsch\"\nEchoArea INT.NEWS B \"World news\"\n", ""}},
+       "@SQAFIX@:1: Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)",
+       62},
       {"an empty Squish file",
        {{File::kSquish, "; areas\nEchoArea GER.TALK /msg/gertalk -$\nEchoArea INT.NEWS /msg/intnews\n", ""}},
        "@SQUISH@:1: Fehler: Lesen hinter dem Dateiende (leere Datei?) (62)",
@@ -444,11 +435,11 @@ TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
        0},
       {"a description without its quotes",
        {{File::kSqaFix, "\"World news\"", "World news"}},
-       "@SQAFIX@:2: Warnung: Beschreibung von INT.NEWS ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"",
+       "@SQAFIX@:2: Warnung: Beschreibung von INT.NEWS ohne ihre zwei Anfuehrungszeichen: DESC bleibt leer",
        0},
       {"a description quoted on one side",
        {{File::kSqaFix, "\"World news\"", "-p \"World news"}},
-       "@SQAFIX@:2: Warnung: Beschreibung von INT.NEWS ohne ihre zwei Anfuehrungszeichen: DESC wird \"-p \"\"",
+       "@SQAFIX@:2: Warnung: Beschreibung von INT.NEWS ohne ihre zwei Anfuehrungszeichen: geschrieben wird DESC -p \"",
        0},
       {"two tags that give one area name",
        {{File::kSquish, "", "EchoArea GER_TALK /msg/g2\n"}, {File::kSqaFix, "", "EchoArea GER_TALK A \"Zwei\"\n"}},
@@ -498,8 +489,8 @@ TEST(ConfigurationCheck, EachWarningNamesItsFileAndLineAndTheRunGoesOn) {
        {long_dir}},
       {"an empty division text",
        {{File::kConfig, "GROUPMSGDIVISION intl Normal . World echos", "GROUPMSGDIVISION "}},
-       "@CFG@:13: Warnung: Gruppe \"B\" ohne GROUPMSGDIVISION: der Bereichscompiler nimmt die Anweisung halb gefuellt "
-       "an",
+       "@CFG@:13: Warnung: Gruppe \"B\" ohne GROUPMSGDIVISION: der Bereichscompiler gibt ihr einen leeren "
+       "Divisionsnamen, ihre Bereiche heissen \".NAME\"",
        0},
       {"no ACS",
        {{File::kConfig,
@@ -769,17 +760,20 @@ TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
   worked.WriteFile("SQAFIX.CFG", WithLfLineEnds(kWorkedExampleSqaFix));
   run = RunProgram(kLinuxExe, {"--check", worked.path()}, worked.path());
   EXPECT_EQ(run.exit_status, 3);
-  const std::string cfg = worked.Sub("KORVELIN.CFG") + ":12: Warnung: Gruppe \"B\" ohne ";
+  const std::string cfg = worked.Sub("KORVELIN.CFG") + ":";
+  const std::string no = cfg + "12: Warnung: Gruppe \"B\" ohne ";
   const std::string area = worked.Sub("SQAFIX.CFG") + ":";
   EXPECT_EQ(run.diagnostics,
-            cfg + "GROUPACS: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + cfg +
-                "GROUPSTYLE: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + cfg +
+            cfg + "10: Warnung: GROUPORIGIN beginnt nicht mit einer Netzadresse (\"A\"): der Bereichscompiler warnt "
+                  "und fuellt die Adressfelder falsch\n" +
+                no + "GROUPACS: der Bereichscompiler nimmt dafuer seine Vorgabe\n" + no +
+                "GROUPSTYLE: der Bereichscompiler nimmt dafuer seine Vorgabe\n" + no +
                 "GROUPORIGIN: der Bereichscompiler nimmt die Anweisung halb gefuellt an\n" + area +
-                "7: Warnung: Beschreibung von ODD.DESC ohne ihre zwei Anfuehrungszeichen: DESC wird \"-p \"\"\n" +
-                area + "8: Warnung: Beschreibung von NO.DESC ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"\n" +
+                "7: Warnung: Beschreibung von ODD.DESC ohne ihre zwei Anfuehrungszeichen: geschrieben wird DESC -p \"\n" +
+                area + "8: Warnung: Beschreibung von NO.DESC ohne ihre zwei Anfuehrungszeichen: DESC bleibt leer\n" +
                 area + "8: Warnung: Bereich NO.DESC fehlt in der Squish-Konfiguration: PATH bleibt leer\n" + area +
-                "9: Warnung: Beschreibung von HALF.QUOTE ohne ihre zwei Anfuehrungszeichen: DESC wird \"\"\"\n" +
-                "korvelix: 0 Fehler, 7 Warnungen\n");
+                "9: Warnung: Beschreibung von HALF.QUOTE ohne ihre zwei Anfuehrungszeichen: geschrieben wird DESC \"\n" +
+                "korvelix: 0 Fehler, 8 Warnungen\n");
 }
 
 }  // namespace

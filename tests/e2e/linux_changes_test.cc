@@ -267,7 +267,10 @@ TEST(LinuxChanges, StrictTakesEveryWarningForAnError) {
   EXPECT_NE(strict.diagnostics.find("korvelix: Fehler: --strict: jede Warnung zaehlt als Fehler; nichts geschrieben\n"),
             std::string::npos)
       << strict.diagnostics;
-  EXPECT_TRUE(FilesOf(box.Sub("ctl")).empty()) << "the strict run wrote";
+  // The warnings of the SqaFix configuration come in the run's own pass,
+  // under the lock: the lock file is all the strict run leaves.
+  const std::map<std::string, std::string> lock_only = {{"KORVELIX.LCK", ""}};
+  EXPECT_EQ(FilesOf(box.Sub("ctl")), lock_only) << "the strict run wrote";
   EXPECT_EQ(Korvelix(box, {"--check", "--strict"}).exit_status, 1);
   EXPECT_EQ(Korvelix(box, {"--check"}).exit_status, 3);
   EXPECT_EQ(Korvelix(box, {"-q"}).exit_status, 0);

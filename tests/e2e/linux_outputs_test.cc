@@ -60,7 +60,9 @@ std::vector<std::string> Temporaries(const std::string& dir) {
 }
 
 // A mailbox in dir with groups A to D and areas areas, the area i in group
-// "ABCD"[i % 4]; division names the configuration apart from another one.
+// "ABCD"[i % 4]; division names the configuration apart from another one,
+// each group's division its own ("newA", "newB" ...), as the area compiler
+// wants it for areas named by number.
 // Its output directory is dir/CTL.
 void WriteMailbox(const std::string& dir, int areas, const std::string& use_include, const std::string& division) {
   std::filesystem::create_directories(dir + "/CTL");
@@ -68,7 +70,7 @@ void WriteMailbox(const std::string& dir, int areas, const std::string& use_incl
                     "/CTL\nUSEINCLUDE " + use_include + "\n";
   for (char group : std::string("ABCD")) {
     cfg += "GROUPSTART\nGROUPLETTER " + std::string(1, group) + "\nGROUPACS Normal\nGROUPSTYLE Squish Echo\n"
-           "GROUPORIGIN 2:2476/100 Die Box\nGROUPMSGDIVISION " + division + " " + group + "\n";
+           "GROUPORIGIN 2:2476/100 Die Box\nGROUPMSGDIVISION " + division + group + " " + group + "\n";
   }
   std::string squish;
   std::string sqafix;
@@ -159,7 +161,7 @@ TEST(LinuxOutputs, ARunReplacesTheFilesWholeKeepingTheirModeAndRemovesOnlyItsOwn
   EXPECT_EQ(now.at(".korvelixrc"), "mine");
   EXPECT_EQ(now.at("korvelix.A.CTL.1"), "mine too");
   EXPECT_NE(now.at("A.CTL"), earlier.at("A.CTL"));
-  EXPECT_EQ(now.at("A.CTL").rfind("MsgDivisionBegin new A\n", 0), 0u);
+  EXPECT_EQ(now.at("A.CTL").rfind("MsgDivisionBegin newA A\n", 0), 0u);
   struct ModeCase {
     const char* file;
     mode_t mode;

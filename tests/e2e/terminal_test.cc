@@ -487,11 +487,11 @@ TEST(Terminal, LinuxBuildShowsUtf8TextAsItselfWrappedByCharacters) {
     EXPECT_EQ(terminal.WaitForExit(), 0) << SizeName(size);
     EXPECT_EQ(terminal.Screen(), ExpectedScreen(ProgressScreen(area), size.width, size.height, /*utf8=*/true))
         << SizeName(size);
-    // The fixture's ORIGIN is longer than the area compiler reads, and its
-    // group has no division text: two warnings, then the summary (the
-    // area new in the first run only).
+    // The fixture's ORIGIN is longer than the area compiler reads and begins
+    // with no network address, and its group has no division text: three
+    // warnings, then the summary (the area new in the first run only).
     const std::string errors = mailbox.ReadFile("stderr.txt");
-    const std::string summary = "korvelix: 1 Area in 1 Gruppe, 0 ohne Gruppe (NOGROUP.LOG), 2 Warnungen; ECHOAREA.CTL: " +
+    const std::string summary = "korvelix: 1 Area in 1 Gruppe, 0 ohne Gruppe (NOGROUP.LOG), 3 Warnungen; ECHOAREA.CTL: " +
                                 at + "/ctl/ECHOAREA.CTL; gegen den letzten Lauf: " +
                                 (first_run ? "1 neu, 0 entfernt, 0 verschoben, 0 geaendert\n" : "unveraendert\n");
     first_run = false;
