@@ -52,7 +52,7 @@ RunFigures RunSequence(const Text& config_dir, bool summarize) {
   GroupTable groups;
   AreaPathIndex index;
   ReadConfigurations(config_dir, settings, groups, index);
-  BeginRunOutputs(settings.EchoCtlPath);
+  BeginRunOutputs(settings.EchoCtlPath, kEchoAreaName);
   RunFigures figures;
   figures.without_group = RunAreaAssignment(settings, groups, index);
   AssembleEchoAreaCtl(settings, groups);

@@ -296,8 +296,10 @@ TEST(LinuxOutputs, OfTwoRunsStartedTogetherOneWritesAndTheOtherEndsAtOnce) {
   ASSERT_EQ(first_status + second_status, 1) << "exit statuses " << first_status << " and " << second_status;
   const std::string held = first_status == 1 ? box.ReadFile("first.err") : box.ReadFile("second.err");
   const std::string done = first_status == 1 ? box.ReadFile("second.err") : box.ReadFile("first.err");
-  EXPECT_EQ(held, "korvelix: " + box.Sub("CTL") +
-                      ": Fehler: ein anderer Lauf schreibt gerade in dieses Verzeichnis; nichts geschrieben\n");
+  // The run that gave up names the one that holds the lock.
+  const pid_t holder = first_status == 1 ? second.pid : first.pid;
+  EXPECT_EQ(held, "korvelix: " + box.Sub("CTL") + ": Fehler: ein anderer Lauf schreibt gerade in dieses Verzeichnis (Prozess " +
+                      std::to_string(holder) + " haelt KORVELIX.LCK); nichts geschrieben\n");
   // The completed run says only its summary.
   EXPECT_EQ(done.rfind("korvelix: 20000 Areas in ", 0), 0u) << done;
   EXPECT_EQ(done.find("Fehler"), std::string::npos) << done;
