@@ -214,8 +214,8 @@ class Transaction final : public ForwardingFileSystem {
   CommitResult Commit() {
     CheckTermination();
     CommitResult result;
-    // From here a termination signal is only noted: the renames are not cut short.
-    committing_ = true;
+    // From here a termination signal is only noted: the commit's calls go
+    // to the file system underneath, which takes none, so it is not cut short.
     result.failure = PutInPlace();
     if (result.failure.step != TransactionStep::kNone) {
       result.failure.left = RollBack();
@@ -583,7 +583,6 @@ class Transaction final : public ForwardingFileSystem {
   int directory_;
   std::string directory_path_;  // its host path, without a trailing "/"
   int lock_;
-  bool committing_ = false;
   bool journal_written_ = false;
   std::vector<Output> outputs_;
   std::vector<std::size_t> order_;  // the outputs in the order the run first wrote or deleted them
@@ -616,7 +615,7 @@ void CloseTransaction() {
 }
 
 void Transaction::CheckTermination() {
-  if (termination_signal == 0 || committing_) return;
+  if (termination_signal == 0) return;
   EndBySignal(termination_signal);
 }
 
