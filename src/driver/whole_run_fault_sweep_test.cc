@@ -1194,7 +1194,8 @@ TEST(WholeRunFaultSweepTest, InTheLinuxBuildEveryFailingCallLeavesTheEarlierRuns
     std::string swept;
     for (HostCall kind : kTransactionKinds) {
       EXPECT_EQ(last_reached[kind], clean.Calls(kind)) << KindName(kind);
-      swept += std::string(" ") + KindName(kind) + " 1.." + std::to_string(last_reached[kind]);
+      swept += std::string(" ") + KindName(kind) + " " +
+               (last_reached[kind] == 0 ? "none" : "1.." + std::to_string(last_reached[kind]));
     }
     std::cout << rules.name << ", " << variant.name << " mode, from an earlier run's files, calls failed in turn:"
               << swept << "\n";
