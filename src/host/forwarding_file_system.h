@@ -40,7 +40,9 @@ class ForwardingFileSystem : public HostFileSystem {
   HostOpenResult OpenEntry(int directory, const std::string& entry, HostEntryOpen how) override {
     return inner_.OpenEntry(directory, entry, how);
   }
-  HostFileInfo StatEntry(int directory, const std::string& entry) override { return inner_.StatEntry(directory, entry); }
+  HostFileInfo StatEntry(int directory, const std::string& entry) override {
+    return inner_.StatEntry(directory, entry);
+  }
   HostFileInfo StatHandle(int handle) override { return inner_.StatHandle(handle); }
   HostFault RenameEntry(int directory, const std::string& from, const std::string& to) override {
     return inner_.RenameEntry(directory, from, to);

@@ -80,7 +80,11 @@ class Transaction final : public ForwardingFileSystem {
  public:
   Transaction(HostFileSystem& inner, const TransactionNames& names, int directory, std::string directory_path,
               int lock)
-      : ForwardingFileSystem(inner), names_(names), directory_(directory), directory_path_(std::move(directory_path)), lock_(lock) {}
+      : ForwardingFileSystem(inner),
+        names_(names),
+        directory_(directory),
+        directory_path_(std::move(directory_path)),
+        lock_(lock) {}
 
   bool DriveExists(char drive) override {
     CheckTermination();
@@ -568,7 +572,8 @@ class Transaction final : public ForwardingFileSystem {
     for (std::size_t index : order_) {
       Output& output = outputs_[index];
       if (output.written || output.kept.empty()) continue;
-      if (HostFault fault = inner_.RenameEntry(directory_, output.final_entry, output.kept); fault != HostFault::kNone) {
+      HostFault fault = inner_.RenameEntry(directory_, output.final_entry, output.kept);
+      if (fault != HostFault::kNone) {
         return Failed(TransactionStep::kRename, fault, output.final_entry);
       }
       output.removed = true;

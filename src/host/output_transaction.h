@@ -23,9 +23,11 @@
 //     removes what the run created; a step it cannot undo is reported, and
 //     the next run's start repairs what it left (the journal, the leftovers).
 //   - Termination signals while the transaction is open end the run through
-//     one path: rollback, then the signal's own end (128 + its number). While
-//     the renames run they are held; a run whose files are in place ends as
-//     it would have, and says that the signal came too late to stop it.
+//     one path: rollback, then the signal's own end (128 + its number). From
+//     the start of the commit they are held; a run whose files are in place
+//     ends as it would have, and says that the signal came too late to stop
+//     it. A crash or SIGKILL at any step of the commit leaves whole files,
+//     and the next run completes the commit from its journal.
 // Every call goes to the file system that was active when it began (the
 // fault-injecting one in tests), so its faults reach the lock, the start
 // (recovery, leftovers) and the commit too.

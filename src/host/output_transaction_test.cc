@@ -86,5 +86,33 @@ TEST(OutputTransaction, AbandonedItLeavesTheLastRunsFilesAndNoTemporary) {
   EXPECT_EQ(dir.ReadFile("A.CTL"), "old\n");
 }
 
+// Two handles on one output at once each keep their own position, though
+// both are handles on the one temporary.
+TEST(OutputTransaction, TwoHandlesOnOneOutputKeepTheirOwnPositions) {
+  TempDir dir;
+  Begin(dir);
+  HostFileSystem& fs = ActiveFileSystem();
+  const HostFileName name = NameIn(dir.path(), "A.CTL");
+  HostOpenResult writer = fs.Open(name, HostAccess::kWrite, true);
+  ASSERT_EQ(writer.fault, HostFault::kNone);
+  ASSERT_EQ(fs.Write(writer.handle, "abc", 3).bytes, 3u);
+  HostOpenResult reader = fs.Open(name, HostAccess::kRead, false);
+  ASSERT_EQ(reader.fault, HostFault::kNone);
+  EXPECT_EQ(reader.position, 0);
+  char buffer[8];
+  ASSERT_EQ(fs.Read(reader.handle, buffer, 2).bytes, 2u);
+  EXPECT_EQ(std::string(buffer, 2), "ab");
+  ASSERT_EQ(fs.Write(writer.handle, "def", 3).bytes, 3u);
+  HostTransferResult rest = fs.Read(reader.handle, buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, rest.bytes), "cdef");
+  HostOpenResult appender = fs.Open(name, HostAccess::kReadWrite, false);
+  EXPECT_EQ(appender.position, 6);
+  fs.Close(writer.handle);
+  fs.Close(reader.handle);
+  fs.Close(appender.handle);
+  ASSERT_EQ(CommitOutputTransaction().failure.step, TransactionStep::kNone);
+  EXPECT_EQ(dir.ReadFile("A.CTL"), "abcdef");
+}
+
 }  // namespace
 }  // namespace korvelin

@@ -101,7 +101,9 @@ void BeginRunOutputs(const Text& directory, const char* index_file) {
 
 void CommitRunOutputs() {
   const CommitResult result = CommitOutputTransaction();
-  if (result.failure.step != TransactionStep::kNone) RaiseFailure(result.failure, TransferFailureCode(result.failure.fault));
+  if (result.failure.step != TransactionStep::kNone) {
+    RaiseFailure(result.failure, TransferFailureCode(result.failure.fault));
+  }
   if (result.late_signal != 0) {
     ReportNote(std::string("Signal ") + HostSignalName(result.late_signal) +
                " kam zu spaet, um den Lauf anzuhalten: seine Dateien waren schon an ihrem Platz");

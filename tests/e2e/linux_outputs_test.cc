@@ -299,7 +299,8 @@ TEST(LinuxOutputs, OfTwoRunsStartedTogetherOneWritesAndTheOtherEndsAtOnce) {
   const std::string done = first_status == 1 ? box.ReadFile("second.err") : box.ReadFile("first.err");
   // The run that gave up names the one that holds the lock.
   const pid_t holder = first_status == 1 ? second.pid : first.pid;
-  EXPECT_EQ(held, "korvelix: " + box.Sub("CTL") + ": Fehler: ein anderer Lauf schreibt gerade in dieses Verzeichnis (Prozess " +
+  EXPECT_EQ(held, "korvelix: " + box.Sub("CTL") +
+                      ": Fehler: ein anderer Lauf schreibt gerade in dieses Verzeichnis (Prozess " +
                       std::to_string(holder) + " haelt KORVELIX.LCK); nichts geschrieben\n");
   // The completed run says only its summary.
   EXPECT_EQ(done.rfind("korvelix: 20000 Areas in ", 0), 0u) << done;

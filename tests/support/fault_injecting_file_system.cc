@@ -126,7 +126,9 @@ Result FaultInjectingFileSystem::GivingHandle(HostCall kind, const std::string& 
   } else {
     opened = call();
   }
-  if (opened.fault == HostFault::kNone) open_files_[opened.handle] = OpenFile{file, access.value_or(HostAccess::kReadWrite)};
+  if (opened.fault == HostFault::kNone) {
+    open_files_[opened.handle] = OpenFile{file, access.value_or(HostAccess::kReadWrite)};
+  }
   Observe(kind, fault, opened.fault, file, access, {}, opened.fault == HostFault::kNone);
   return opened;
 }
