@@ -477,10 +477,10 @@ class Transaction final : public ForwardingFileSystem {
     }
     const unsigned mode = regular ? replaced.mode & 0777 : DefaultMode();
     if (HostFault fault = inner_.SetMode(output.held, mode); fault != HostFault::kNone) {
-      return Failed(TransactionStep::kMode, fault, output.temporary);
+      return Failed(TransactionStep::kMode, fault, output.final_entry);
     }
     if (HostFault fault = inner_.SyncHandle(output.held); fault != HostFault::kNone) {
-      return Failed(TransactionStep::kSync, fault, output.temporary);
+      return Failed(TransactionStep::kSync, fault, output.final_entry);
     }
     if (replaced.fault == HostFault::kNone) {
       const std::string kept = output.temporary + ".old";
