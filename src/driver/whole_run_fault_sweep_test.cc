@@ -233,7 +233,12 @@ class ExampleMailbox {
       std::replace(relative.begin(), relative.end(), '\\', '/');
       WriteHostFile(path_ + "/" + relative, bytes);
     }
+    if (!leftover_.first.empty()) WriteHostFile(path_ + "/" + leftover_.first, leftover_.second);
   }
+
+  // A file every Reset writes under its name as given (its case kept):
+  // what a killed run left.
+  void SetLeftover(std::string relative, std::string bytes) { leftover_ = {std::move(relative), std::move(bytes)}; }
 
   // Files, by their key, that every Reset writes beside the example's own:
   // the outputs an earlier run left. Their names are upper case.
@@ -279,6 +284,7 @@ class ExampleMailbox {
   std::vector<std::string> directories_;
   std::map<std::string, std::string> files_;
   Files earlier_outputs_;
+  std::pair<std::string, std::string> leftover_;
 };
 
 struct FaultPlan {
@@ -1003,6 +1009,21 @@ std::string Differing(const Files& found, const Files& expected) {
   return keys;
 }
 
+// A temporary a killed run left, which the start of every Linux run removes,
+// by its name and its key.
+const char kLeftover[] = "CTL/.korvelix.left";
+const char kLeftoverKey[] = "CTL\\.KORVELIX.LEFT";
+const char kLeftoverText[] = "cut\n";
+
+// files without the leftover; a problem where it is there and holds anything else.
+Files WithoutLeftover(Files files, std::vector<std::string>& problems) {
+  auto left = files.find(kLeftoverKey);
+  if (left == files.end()) return files;
+  if (left->second != kLeftoverText) problems.push_back("the leftover holds " + left->second);
+  files.erase(left);
+  return files;
+}
+
 // The first call of kind at or after position from; End() where none.
 int NextOf(const CleanRun& clean, HostCall kind, int from) {
   while (from < clean.End() && clean.CallAt(from).kind != kind) ++from;
@@ -1035,7 +1056,9 @@ std::vector<std::string> ProblemsOfTransactionRun(const Slot& slot, const FaultP
   const SharedRun& report = slot.run;
   const CleanRun& clean = *slot.clean;
   const int at = clean.IndexOf(plan.kind, plan.n);
-  const int begin_end = NextOf(clean, HostCall::kListEntries, 0);
+  // The start ends with the listing of leftovers and their removal.
+  int begin_end = NextOf(clean, HostCall::kListEntries, 0);
+  while (begin_end + 1 < clean.End() && clean.CallAt(begin_end + 1).kind == HostCall::kDelete) ++begin_end;
   const bool in_begin = at <= begin_end && at >= clean.IndexOf(HostCall::kOpenDirectory, 1) - 1;
   const bool in_commit = at >= CommitStart(clean, begin_end);
   const bool after_commit = at > clean.IndexOf(HostCall::kSync, clean.Calls(HostCall::kSync));
@@ -1050,13 +1073,14 @@ std::vector<std::string> ProblemsOfTransactionRun(const Slot& slot, const FaultP
   // The handle of a temporary the run deleted, closed after its entry is gone.
   const bool closing_deleted = plan.kind == HostCall::kClose && before == HostCall::kDelete;
   const bool tolerated = plan.kind == HostCall::kListEntries || (in_commit && plan.kind == HostCall::kClose) ||
-                         (after_commit && plan.kind == HostCall::kDelete) || closing_deleted || nothing_there;
+                         (after_commit && plan.kind == HostCall::kDelete) || closing_deleted || nothing_there ||
+                         (in_begin && plan.kind == HostCall::kDelete);
   if (tolerated) {
     std::vector<std::string> problems;
     if (run.output != clean.run().output) problems.push_back("the screen is not the clean run's");
     if (run.exit_status != 0) problems.push_back("exit status " + std::to_string(run.exit_status));
-    Files files = run.files;
-    if (plan.kind == HostCall::kDelete) {
+    Files files = WithoutLeftover(run.files, problems);
+    if (plan.kind == HostCall::kDelete && !in_begin) {
       // The journal, or a second link that keeps a file of the earlier run.
       auto left = files.find(file);
       const bool kept = left != files.end() && (StartsWith(left->second, std::string("KORVELIX-JOURNAL 1\0", 19)) ||
@@ -1081,13 +1105,15 @@ std::vector<std::string> ProblemsOfTransactionRun(const Slot& slot, const FaultP
     if (files != expected) problems.push_back("the files differ from the clean run's:" + Differing(files, expected));
     return problems;
   }
+  std::vector<std::string> problems;
+  const Files earlier = WithoutLeftover(start, problems);
+  const Files now = WithoutLeftover(run.files, problems);
   if (plan.kind == HostCall::kLockHandle && plan.fault == HostFault::kHeldByOther) {
-    std::vector<std::string> problems;
     if (run.exit_status != 1) problems.push_back("exit status " + std::to_string(run.exit_status));
     if (run.diagnostics.find("ein anderer Lauf schreibt gerade") == std::string::npos) {
       problems.push_back("standard error does not say that the lock is held: " + run.diagnostics);
     }
-    if (run.files != start) problems.push_back("the files of the earlier run changed:" + Differing(run.files, start));
+    if (now != earlier) problems.push_back("the files of the earlier run changed:" + Differing(now, earlier));
     return problems;
   }
   std::optional<HostAccess> access;
@@ -1117,8 +1143,10 @@ std::vector<std::string> ProblemsOfTransactionRun(const Slot& slot, const FaultP
     code = ExpectedCode(LinuxRules(), plan.kind, access, plan.fault);
   }
   if (!code) return ProblemsOfRunLikeClean(clean, run);
-  std::vector<std::string> problems = ProblemsOfEnd(kBuilds[kLinuxBuild], clean, run, *code, slot.config_dir);
-  if (run.files != start) problems.push_back("the files of the earlier run changed:" + Differing(run.files, start));
+  for (std::string& problem : ProblemsOfEnd(kBuilds[kLinuxBuild], clean, run, *code, slot.config_dir)) {
+    problems.push_back(std::move(problem));
+  }
+  if (now != earlier) problems.push_back("the files of the earlier run changed:" + Differing(now, earlier));
   return problems;
 }
 
@@ -1146,6 +1174,7 @@ TEST(WholeRunFaultSweepTest, InTheLinuxBuildEveryFailingCallLeavesTheEarlierRuns
     for (int i = 0; i < kSlots; ++i) {
       owned.push_back(std::make_unique<Slot>(variant, shared[i], *launchers[static_cast<std::size_t>(i)]));
       owned.back()->mailbox.SetEarlierOutputs(earlier);
+      owned.back()->mailbox.SetLeftover(kLeftover, kLeftoverText);
       slots.push_back(owned.back().get());
     }
     // Per slot: the files it starts from, the clean run, and the run that
@@ -1167,6 +1196,7 @@ TEST(WholeRunFaultSweepTest, InTheLinuxBuildEveryFailingCallLeavesTheEarlierRuns
       slot->clean = std::make_unique<CleanRun>(std::move(outcome), slot->run, slot->mailbox);
       StartRun(*slot, kLinuxWritingInPlace, std::nullopt);
       in_place[slot] = FinishRun(*slot);
+      in_place[slot].files.erase(kLeftoverKey);  // only a transaction's start removes it
       const RunOutcome& clean = slot->clean->run();
       ASSERT_EQ(clean.exit_status, 0) << clean.output;
       ASSERT_EQ(clean.output, in_place[slot].output);
