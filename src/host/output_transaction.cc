@@ -470,9 +470,13 @@ class Transaction final : public ForwardingFileSystem {
     const bool regular = replaced.fault == HostFault::kNone && replaced.type == HostFileType::kRegular;
     if (regular && (replaced.owner != output.identity.owner || replaced.group != output.identity.group)) {
       // As sed -i keeps them: both where the process may set them, else the
-      // group where it may, else neither.
-      if (inner_.SetOwner(output.held, replaced.owner, replaced.group) != HostFault::kNone) {
-        inner_.SetOwner(output.held, static_cast<unsigned>(-1), replaced.group);
+      // group where it may, else neither; a refusal for another reason fails.
+      HostFault fault = inner_.SetOwner(output.held, replaced.owner, replaced.group);
+      if (fault == HostFault::kAccessDenied) {
+        fault = inner_.SetOwner(output.held, static_cast<unsigned>(-1), replaced.group);
+      }
+      if (fault != HostFault::kNone && fault != HostFault::kAccessDenied) {
+        return Failed(TransactionStep::kMode, fault, output.final_entry);
       }
     }
     const unsigned mode = regular ? replaced.mode & 0777 : DefaultMode();

@@ -263,5 +263,37 @@ TEST(OutputTransactionAttack, AReplacedFileKeepsItsModeAndOwnerAndALinkGivesTheD
   umask(old_umask);
 }
 
+// An owner the process may not set (a run that is not root) is no failure:
+// the file is the run's own then; any other refusal fails the commit.
+TEST(OutputTransactionAttack, AnOwnerThatCannotBeSetIsNoFailureButAFailingDiskIs) {
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to give the replaced file another owner";
+  struct OwnerCase {
+    HostFault fault;
+    TransactionStep step;
+    uid_t owner;
+  };
+  const OwnerCase cases[] = {
+      {HostFault::kAccessDenied, TransactionStep::kNone, 0},
+      {HostFault::kMediaError, TransactionStep::kMode, kOther},
+  };
+  for (const OwnerCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    TempDir dir;
+    dir.WriteFile("A.CTL", "old\n");
+    Must(chown(dir.Sub("A.CTL").c_str(), kOther, kOther), "chown");
+    FaultInjectingFileSystem file_system;
+    file_system.FailCall(HostCall::kSetOwner, 1, c.fault, /*persistent=*/true);
+    SetActiveFileSystem(&file_system);
+    ASSERT_EQ(BeginOutputTransaction(NameIn(dir.path(), ""), testing::LinuxTransactionNames()).step,
+              TransactionStep::kNone);
+    WriteOutput(dir.path(), "A.CTL", "new\n");
+    const TransactionFailure failure = CommitOutputTransaction().failure;
+    SetActiveFileSystem(nullptr);
+    EXPECT_EQ(failure.step, c.step);
+    EXPECT_EQ(dir.ReadFile("A.CTL"), c.step == TransactionStep::kNone ? "new\n" : "old\n");
+    EXPECT_EQ(LstatOf(dir.Sub("A.CTL")).st_uid, c.owner);
+  }
+}
+
 }  // namespace
 }  // namespace korvelin
