@@ -3,9 +3,8 @@
 // wrapper that injects faults, and in the Linux build the output transaction,
 // which lays itself over whichever is active while it is open and makes
 // itself the active one (output_transaction.h). The run time completes and
-// checks every DOS name first; the
-// host only maps the completed name onto its own directories, whose entries
-// it reads once per run (directory_cache.h):
+// checks every DOS name first; the host only maps the completed name onto
+// its own directories, whose entries it reads once per run (directory_cache.h):
 //   - drive C: is the host's root "/"; no other drive exists;
 //   - every component is found case-insensitively (a-z); an entry equal byte
 //     for byte is preferred, else the first in byte order;
