@@ -111,9 +111,9 @@ class HostFileSystem {
   virtual bool DriveExists(char drive) = 0;
   // Opens the named file without waiting for a device or a pipe's other end
   // (a pipe without a reader refuses writing with kDeviceFault); a
-  // directory's name is refused with kAccessDenied. The position is the
-  // start, or for kReadWrite on a disk file possibly the end; the result
-  // says which.
+  // directory's name is refused with kAccessDenied. With truncate, an
+  // access that writes empties the file first. The position is the start,
+  // or for kReadWrite on a disk file possibly the end; the result says which.
   virtual HostOpenResult Open(const HostFileName& name, HostAccess access, bool truncate) = 0;
   // Reads up to size bytes at the current position; 0 bytes at the end.
   virtual HostTransferResult Read(int handle, char* buffer, std::size_t size) = 0;
