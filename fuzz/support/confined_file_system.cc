@@ -16,7 +16,7 @@
 namespace korvelin::fuzzing {
 
 ConfinedFileSystem::ConfinedFileSystem(const std::string& host_directory, HostFileSystem& inner)
-    : host_directory_(std::filesystem::canonical(host_directory).string()), inner_(inner) {
+    : ForwardingFileSystem(inner), host_directory_(std::filesystem::canonical(host_directory).string()) {
   try {
     // The scratch directory's components as the DOS rules give them; an
     // input's own rules are set after the file system is made.
@@ -39,11 +39,12 @@ void ConfinedFileSystem::CheckName(const HostFileName& name, const char* what) c
   if (!inside) Finding(std::string(what) + " outside the scratch directory: " + testing::NameOf(name));
 }
 
-void ConfinedFileSystem::CheckOpenedFile(int handle) const {
+void ConfinedFileSystem::CheckOpenedFile(int handle, bool directory_itself) const {
   std::error_code error;
   std::filesystem::path opened = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(handle), error);
   if (error) Finding("cannot tell which file handle " + std::to_string(handle) + " is: " + error.message());
   std::string path = opened.string();
+  if (directory_itself && path == host_directory_) return;
   if (path.compare(0, host_directory_.size() + 1, host_directory_ + "/") != 0) {
     Finding("opened for writing outside the scratch directory: " + path);
   }
@@ -62,16 +63,10 @@ HostFault ConfinedFileSystem::Delete(const HostFileName& name) {
   return inner_.Delete(name);
 }
 
-HostFault ConfinedFileSystem::Rename(const HostFileName& from, const HostFileName& to) {
-  CheckName(from, "rename");
-  CheckName(to, "rename");
-  return inner_.Rename(from, to);
-}
-
-HostFault ConfinedFileSystem::Link(const HostFileName& existing, const HostFileName& second) {
-  CheckName(existing, "link");
-  CheckName(second, "link");
-  return inner_.Link(existing, second);
+HostOpenResult ConfinedFileSystem::OpenDirectory(const HostFileName& name) {
+  HostOpenResult opened = inner_.OpenDirectory(name);
+  if (opened.fault == HostFault::kNone) CheckOpenedFile(opened.handle, true);
+  return opened;
 }
 
 }  // namespace korvelin::fuzzing

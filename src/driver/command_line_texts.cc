@@ -63,7 +63,8 @@ const char* const kHelpLines[] = {
     "Verzeichnis von KORVELIN.CFG. Die Dateien werden unter voruebergehenden",
     "Namen (.@.*) geschrieben und erst nach einem fehlerfreien Lauf an ihren",
     "Platz gebracht; nach einem Fehler bleiben die des letzten Laufs. Die",
-    "Sperrdatei KORVELIX.LCK in ECHOCTLPATH laesst nur einen Lauf zugleich zu.",
+    "Sperrdatei KORVELIX.LCK in ECHOCTLPATH laesst nur einen Lauf zugleich zu;",
+    "ein zweiter wartet nicht, er nennt den Prozess, der sie haelt.",
     "",
     "Rueckgabewert:",
     nullptr,  // the table of the rules' exit statuses

@@ -37,7 +37,9 @@ std::vector<ExitStatusRow> ExitStatusTable(const PlatformRules& rules) {
   std::vector<ExitStatusRow> rows;
   for (const auto& [status, meaning] : by_status) rows.push_back({std::to_string(status), meaning});
   if (rules.output_lock_file != nullptr) {
-    rows.push_back({"128+n", "nach dem Signal n (SIGTERM 143, SIGHUP 129); die Dateien des letzten Laufs bleiben"});
+    std::string signals = "nach dem Signal n vor dem Abschluss (SIGTERM 143, SIGHUP 129";
+    if (rules.interrupt_ends_run) signals += ", SIGINT 130";
+    rows.push_back({"128+n", signals + "); die Dateien des letzten Laufs bleiben"});
   }
   std::string untrapped = "Fehler beim Schreiben der letzten Puffer";
   if (rules.lost_console_output_fails) untrapped += " oder der Standardausgabe";

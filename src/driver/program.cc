@@ -94,7 +94,7 @@ RunFigures RunSequence(const Text& config_dir, const ProgramOptions& options, bo
     ReadConfiguration(config_dir, settings, groups);
     LoadAreaPathIndex(settings.SquishCfg, index);
   }
-  BeginRunOutputs(settings.EchoCtlPath);
+  BeginRunOutputs(settings.EchoCtlPath, kEchoAreaName);
   RunFigures figures;
   figures.without_group = RunAreas(settings, groups, index, check ? &*check : nullptr, options);
   EndIfStrictAndWarned(options);

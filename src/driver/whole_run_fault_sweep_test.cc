@@ -110,11 +110,17 @@ const MailboxVariant kVariants[] = {{"include", "ja"}, {"merge", "nein"}};
 
 const HostCall kSweptKinds[] = {HostCall::kOpen, HostCall::kRead, HostCall::kWrite, HostCall::kClose,
                                 HostCall::kDelete};
-// The Linux build also locates the group files for its Include lines, and its
-// commit locates, links, renames and syncs.
-const HostCall kTransactionKinds[] = {HostCall::kOpen,   HostCall::kRead,   HostCall::kWrite,
-                                      HostCall::kClose,  HostCall::kDelete, HostCall::kLocate,
-                                      HostCall::kRename, HostCall::kLink,   HostCall::kSync};
+// The Linux build also locates the group files for its Include lines; its
+// transaction opens the directory and the lock file, locks, looks for a
+// journal and for leftovers, creates the temporaries, serves the run's
+// opens from their handles, and its commit stats, sets modes, syncs,
+// links, writes its journal, renames and removes.
+const HostCall kTransactionKinds[] = {
+    HostCall::kOpen,       HostCall::kRead,          HostCall::kWrite,        HostCall::kSeek,
+    HostCall::kClose,      HostCall::kDelete,        HostCall::kLocate,       HostCall::kRename,
+    HostCall::kLink,       HostCall::kSync,          HostCall::kOpenDirectory, HostCall::kCreateUnique,
+    HostCall::kOpenEntry,  HostCall::kStatEntry,     HostCall::kStatHandle,   HostCall::kListEntries,
+    HostCall::kSetMode,    HostCall::kSetOwner,      HostCall::kDuplicate,    HostCall::kLockHandle};
 
 const char* KindName(HostCall kind) {
   switch (kind) {
@@ -136,6 +142,28 @@ const char* KindName(HostCall kind) {
       return "sync";
     case HostCall::kLocate:
       return "locate";
+    case HostCall::kSeek:
+      return "seek";
+    case HostCall::kOpenDirectory:
+      return "open-directory";
+    case HostCall::kCreateUnique:
+      return "create-unique";
+    case HostCall::kOpenEntry:
+      return "open-entry";
+    case HostCall::kStatEntry:
+      return "stat-entry";
+    case HostCall::kStatHandle:
+      return "stat-handle";
+    case HostCall::kListEntries:
+      return "list";
+    case HostCall::kSetMode:
+      return "set-mode";
+    case HostCall::kSetOwner:
+      return "set-owner";
+    case HostCall::kDuplicate:
+      return "duplicate";
+    case HostCall::kLockHandle:
+      return "lock";
     default:
       return "other";
   }
@@ -205,7 +233,12 @@ class ExampleMailbox {
       std::replace(relative.begin(), relative.end(), '\\', '/');
       WriteHostFile(path_ + "/" + relative, bytes);
     }
+    if (!leftover_.first.empty()) WriteHostFile(path_ + "/" + leftover_.first, leftover_.second);
   }
+
+  // A file every Reset writes under its name as given (its case kept):
+  // what a killed run left.
+  void SetLeftover(std::string relative, std::string bytes) { leftover_ = {std::move(relative), std::move(bytes)}; }
 
   // Files, by their key, that every Reset writes beside the example's own:
   // the outputs an earlier run left. Their names are upper case.
@@ -251,6 +284,7 @@ class ExampleMailbox {
   std::vector<std::string> directories_;
   std::map<std::string, std::string> files_;
   Files earlier_outputs_;
+  std::pair<std::string, std::string> leftover_;
 };
 
 struct FaultPlan {
@@ -338,7 +372,7 @@ void Journal(SharedRun& run, const HostCallRecord& call) {
       run.failed_access = call.access ? static_cast<int>(*call.access) : kNoAccess;
       std::snprintf(run.failed_file, kFileNameCapacity, "%s", call.file.c_str());
     }
-    if (call.kind == HostCall::kOpen && call.result == HostFault::kNone) ++run.handles_open;
+    if (call.gave_handle && call.result == HostFault::kNone) ++run.handles_open;
     if (call.kind == HostCall::kClose) --run.handles_open;
     if (!run.has_plan) Journal(run, call);
   });
@@ -957,17 +991,9 @@ void EditToEarlierConfiguration(std::string& cfg) {
   cfg.replace(at, division.size(), "GROUPMSGDIVISION german Normal . Deutsche Echos, alte Liste");
 }
 
-// The run's temporaries and second links: "CTL\.KORVELIX.<name>.<pid>" and
-// the same with ".OLD", as the mailbox's keys spell them.
+// The entries the transaction makes begin with this, as the mailbox's keys
+// spell them: temporaries, second links, the journal.
 const char kTemporaryKeyPrefix[] = "CTL\\.KORVELIX.";
-
-// The key of the file a second link keeps: CTL\.KORVELIX.A.CTL.123.OLD keeps CTL\A.CTL.
-std::string KeptFile(const std::string& link) {
-  std::string name = link.substr(std::strlen(kTemporaryKeyPrefix));
-  name.resize(name.size() - std::strlen(".OLD"));
-  name.resize(name.rfind('.'));
-  return "CTL\\" + name;
-}
 
 // The keys whose files differ between two sets of files.
 std::string Differing(const Files& found, const Files& expected) {
@@ -983,56 +1009,145 @@ std::string Differing(const Files& found, const Files& expected) {
   return keys;
 }
 
+// A temporary a killed run left, which the start of every Linux run removes,
+// by its name and its key.
+const char kLeftover[] = "CTL/.korvelix.left";
+const char kLeftoverKey[] = "CTL\\.KORVELIX.LEFT";
+const char kLeftoverText[] = "cut\n";
+
+// files without the leftover; a problem where it is there and holds anything else.
+Files WithoutLeftover(Files files, std::vector<std::string>& problems) {
+  auto left = files.find(kLeftoverKey);
+  if (left == files.end()) return files;
+  if (left->second != kLeftoverText) problems.push_back("the leftover holds " + left->second);
+  files.erase(left);
+  return files;
+}
+
+// The first call of kind at or after position from; End() where none.
+int NextOf(const CleanRun& clean, HostCall kind, int from) {
+  while (from < clean.End() && clean.CallAt(from).kind != kind) ++from;
+  return from;
+}
+
+// Where the clean run's commit begins: the look at the first file it is to
+// replace, just before the first mode it sets after the start (begin_end).
+int CommitStart(const CleanRun& clean, int begin_end) {
+  int at = NextOf(clean, HostCall::kSetMode, begin_end);
+  while (at > begin_end && clean.CallAt(at).kind != HostCall::kStatEntry) --at;
+  return at;
+}
+
+// The code an open of the run with access ends with where the host refuses fault.
+std::optional<int> OpenCode(const CleanRun& clean, int duplicate_at, HostFault fault) {
+  if (duplicate_at >= clean.End()) return std::nullopt;
+  return ExpectedCode(LinuxRules(), HostCall::kOpen, clean.CallAt(duplicate_at).access, fault);
+}
+
 // Everything wrong with a faulted run of the Linux build, which started from
 // the files start: a failure leaves them exactly, with the screen and code of
-// the same failure in place; a fault the run takes in its stride (a second
-// link that cannot be removed once every file is in place) leaves the clean
-// run's files and that link, for the next run to remove.
+// the same failure in place; a fault the run takes in its stride (a leftover
+// that cannot be removed once every file is in place, a leftover listing
+// that cannot be read, a handle that cannot be closed) leaves the clean
+// run's files, and at most that leftover for the next run to remove.
 std::vector<std::string> ProblemsOfTransactionRun(const Slot& slot, const FaultPlan& plan, const RunOutcome& run,
                                                   const Files& start) {
   if (std::optional<std::vector<std::string>> judged = ProblemsOfUnfailedRun(slot, plan, run)) return *judged;
   const SharedRun& report = slot.run;
   const CleanRun& clean = *slot.clean;
   const int at = clean.IndexOf(plan.kind, plan.n);
-  const bool in_commit = at >= clean.IndexOf(HostCall::kSync, 1);
+  // The start ends with the listing of leftovers and their removal.
+  int begin_end = NextOf(clean, HostCall::kListEntries, 0);
+  while (begin_end + 1 < clean.End() && clean.CallAt(begin_end + 1).kind == HostCall::kDelete) ++begin_end;
+  const bool in_begin = at <= begin_end && at >= clean.IndexOf(HostCall::kOpenDirectory, 1) - 1;
+  const bool in_commit = at >= CommitStart(clean, begin_end);
+  const bool after_commit = at > clean.IndexOf(HostCall::kSync, clean.Calls(HostCall::kSync));
   const std::string file = slot.mailbox.KeyOf(report.failed_file);
-  const bool temporary = StartsWith(file, kTemporaryKeyPrefix);
-  if (in_commit && plan.kind == HostCall::kDelete && temporary && EndsWith(file, ".OLD")) {
+  const HostCall before = at > 0 ? clean.CallAt(at - 1).kind : HostCall::kDriveExists;
+  const HostCall next = at + 1 < clean.End() ? clean.CallAt(at + 1).kind : HostCall::kDriveExists;
+  // A look that finds nothing where the transaction asks only whether a
+  // file is there: the lock file, the journal, a file the commit replaces.
+  const bool nothing_there =
+      plan.kind == HostCall::kStatEntry && plan.fault == HostFault::kNotFound &&
+      (in_begin || (in_commit && !StartsWith(file, kTemporaryKeyPrefix) && before != HostCall::kRename));
+  // The handle of a temporary the run deleted, closed after its entry is gone.
+  const bool closing_deleted = plan.kind == HostCall::kClose && before == HostCall::kDelete;
+  const bool tolerated = plan.kind == HostCall::kListEntries || (in_commit && plan.kind == HostCall::kClose) ||
+                         (after_commit && plan.kind == HostCall::kDelete) || closing_deleted || nothing_there ||
+                         (in_begin && plan.kind == HostCall::kDelete);
+  if (tolerated) {
     std::vector<std::string> problems;
     if (run.output != clean.run().output) problems.push_back("the screen is not the clean run's");
     if (run.exit_status != 0) problems.push_back("exit status " + std::to_string(run.exit_status));
-    Files files = run.files;
-    auto link = files.find(file);
-    if (link == files.end() || start.count(KeptFile(file)) == 0 || link->second != start.at(KeptFile(file))) {
-      problems.push_back(file + " does not keep what " + KeptFile(file) + " held");
-    } else {
-      files.erase(link);
+    Files files = WithoutLeftover(run.files, problems);
+    if (plan.kind == HostCall::kDelete && !in_begin) {
+      // The journal, or a second link that keeps a file of the earlier run.
+      auto left = files.find(file);
+      const bool kept = left != files.end() && (StartsWith(left->second, std::string("KORVELIX-JOURNAL 1\0", 19)) ||
+                                                std::any_of(start.begin(), start.end(), [&](const auto& earlier) {
+                                                  return earlier.second == left->second;
+                                                }));
+      if (!StartsWith(file, kTemporaryKeyPrefix) || !kept) {
+        problems.push_back(file + " is neither the journal nor a file of the earlier run");
+      } else {
+        files.erase(left);
+      }
     }
-    if (files != clean.run().files) {
-      problems.push_back("the files differ from the clean run's:" + Differing(files, clean.run().files));
+    // A file to be removed that the commit found gone stays as it was.
+    if (nothing_there && next == HostCall::kCreateUnique && start.count(file) != 0 &&
+        clean.run().files.count(file) == 0) {
+      if (files.count(file) == 0 || files.at(file) != start.at(file)) {
+        problems.push_back(file + " does not hold what it held before");
+      }
+      files.erase(file);
     }
+    const Files& expected = clean.run().files;
+    if (files != expected) problems.push_back("the files differ from the clean run's:" + Differing(files, expected));
+    return problems;
+  }
+  std::vector<std::string> problems;
+  const Files earlier = WithoutLeftover(start, problems);
+  const Files now = WithoutLeftover(run.files, problems);
+  if (plan.kind == HostCall::kLockHandle && plan.fault == HostFault::kHeldByOther) {
+    const int held = LinuxRules().exit_status[static_cast<int>(ProgramEnd::kOutputsHeld)];
+    if (run.exit_status != held) problems.push_back("exit status " + std::to_string(run.exit_status));
+    if (run.diagnostics.find("ein anderer Lauf schreibt gerade") == std::string::npos) {
+      problems.push_back("standard error does not say that the lock is held: " + run.diagnostics);
+    }
+    if (now != earlier) problems.push_back("the files of the earlier run changed:" + Differing(now, earlier));
     return problems;
   }
   std::optional<HostAccess> access;
   if (report.failed_access != kNoAccess) access = static_cast<HostAccess>(report.failed_access);
-  // A file is located before its temporary is first opened, and fails as
-  // that open; an Include line's file is located as an input is opened.
   std::optional<int> code;
   if (in_commit) {
     code = TransferFailureCode(plan.fault);
+  } else if (in_begin) {
+    code = OpenFailureCode(LinuxRules(), plan.fault, OpenMode::kOutput);
   } else if (plan.kind == HostCall::kLocate) {
-    const CleanCall& next = clean.CallAt(at + 1);
-    if (next.kind == HostCall::kOpen && StartsWith(next.file, kTemporaryKeyPrefix)) {
-      code = ExpectedCode(LinuxRules(), HostCall::kOpen, next.access, plan.fault);
+    // A file is located before its temporary is created, and fails as the
+    // open that creates it; an Include line's file is located as an input is opened.
+    if (clean.CallAt(at + 1).kind == HostCall::kCreateUnique) {
+      code = OpenCode(clean, NextOf(clean, HostCall::kDuplicate, at), plan.fault);
     } else {
       code = OpenFailureCode(LinuxRules(), plan.fault, OpenMode::kInput);
     }
+  } else if (plan.kind == HostCall::kCreateUnique) {
+    code = OpenCode(clean, NextOf(clean, HostCall::kDuplicate, at), plan.fault);
+  } else if (plan.kind == HostCall::kDuplicate) {
+    code = OpenCode(clean, at, plan.fault);
+  } else if (plan.kind == HostCall::kSeek && clean.CallAt(at - 1).kind == HostCall::kDuplicate) {
+    code = OpenCode(clean, at - 1, plan.fault);  // where the open sets its handle
+  } else if (plan.kind == HostCall::kStatEntry) {
+    code = ExpectedCode(LinuxRules(), HostCall::kDelete, std::nullopt, plan.fault);  // the look before a delete
   } else {
     code = ExpectedCode(LinuxRules(), plan.kind, access, plan.fault);
   }
   if (!code) return ProblemsOfRunLikeClean(clean, run);
-  std::vector<std::string> problems = ProblemsOfEnd(kBuilds[kLinuxBuild], clean, run, *code, slot.config_dir);
-  if (run.files != start) problems.push_back("the files of the earlier run changed:" + Differing(run.files, start));
+  for (std::string& problem : ProblemsOfEnd(kBuilds[kLinuxBuild], clean, run, *code, slot.config_dir)) {
+    problems.push_back(std::move(problem));
+  }
+  if (now != earlier) problems.push_back("the files of the earlier run changed:" + Differing(now, earlier));
   return problems;
 }
 
@@ -1060,6 +1175,7 @@ TEST(WholeRunFaultSweepTest, InTheLinuxBuildEveryFailingCallLeavesTheEarlierRuns
     for (int i = 0; i < kSlots; ++i) {
       owned.push_back(std::make_unique<Slot>(variant, shared[i], *launchers[static_cast<std::size_t>(i)]));
       owned.back()->mailbox.SetEarlierOutputs(earlier);
+      owned.back()->mailbox.SetLeftover(kLeftover, kLeftoverText);
       slots.push_back(owned.back().get());
     }
     // Per slot: the files it starts from, the clean run, and the run that
@@ -1081,6 +1197,7 @@ TEST(WholeRunFaultSweepTest, InTheLinuxBuildEveryFailingCallLeavesTheEarlierRuns
       slot->clean = std::make_unique<CleanRun>(std::move(outcome), slot->run, slot->mailbox);
       StartRun(*slot, kLinuxWritingInPlace, std::nullopt);
       in_place[slot] = FinishRun(*slot);
+      in_place[slot].files.erase(kLeftoverKey);  // only a transaction's start removes it
       const RunOutcome& clean = slot->clean->run();
       ASSERT_EQ(clean.exit_status, 0) << clean.output;
       ASSERT_EQ(clean.output, in_place[slot].output);
@@ -1089,6 +1206,7 @@ TEST(WholeRunFaultSweepTest, InTheLinuxBuildEveryFailingCallLeavesTheEarlierRuns
     }
     const CleanRun& clean = *slots[0]->clean;
     ASSERT_GT(clean.Calls(HostCall::kSync), 0);
+
 
     std::map<HostCall, int> last_reached;
     std::vector<FaultPlan> plans;
@@ -1107,7 +1225,8 @@ TEST(WholeRunFaultSweepTest, InTheLinuxBuildEveryFailingCallLeavesTheEarlierRuns
     std::string swept;
     for (HostCall kind : kTransactionKinds) {
       EXPECT_EQ(last_reached[kind], clean.Calls(kind)) << KindName(kind);
-      swept += std::string(" ") + KindName(kind) + " 1.." + std::to_string(last_reached[kind]);
+      swept += std::string(" ") + KindName(kind) + " " +
+               (last_reached[kind] == 0 ? "none" : "1.." + std::to_string(last_reached[kind]));
     }
     std::cout << rules.name << ", " << variant.name << " mode, from an earlier run's files, calls failed in turn:"
               << swept << "\n";

@@ -4,12 +4,19 @@
 // HostFault in ClassifyErrno and nowhere else.
 #include "host/host_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "host/directory_cache.h"
 
@@ -84,6 +91,23 @@ struct Resolved {
 DirectoryCache& Listings() {
   static DirectoryCache cache;
   return cache;
+}
+
+// The host path of each directory handle OpenDirectory gave out, as the
+// listings know the directory: the entry calls keep those true.
+std::map<int, std::string>& OpenedDirectories() {
+  static std::map<int, std::string> directories;
+  return directories;
+}
+
+void NoteAdded(int directory, const std::string& entry) {
+  auto found = OpenedDirectories().find(directory);
+  if (found != OpenedDirectories().end()) Listings().Added(found->second, entry);
+}
+
+void NoteRemoved(int directory, const std::string& entry) {
+  auto found = OpenedDirectories().find(directory);
+  if (found != OpenedDirectories().end()) Listings().Removed(found->second, entry);
 }
 
 // A ".." of a Linux host path: no entry of a listing, the kernel's step to the
@@ -298,6 +322,7 @@ class PosixFileSystemImpl final : public HostFileSystem {
   }
 
   HostFault Close(int handle) override {
+    OpenedDirectories().erase(handle);
     // On Linux the descriptor is released even when close reports EINTR.
     if (close(handle) != 0 && errno != EINTR) return ClassifyErrno(errno, false);
     return HostFault::kNone;
@@ -319,60 +344,139 @@ class PosixFileSystemImpl final : public HostFileSystem {
     }
   }
 
-  HostFault Rename(const HostFileName& from, const HostFileName& to) override {
-    for (int attempt = 0;; ++attempt) {
-      // Both resolutions are taken as strings: Resolve hands out one result.
-      const Resolved& source = Resolve(from);
-      if (source.fault != HostFault::kNone) return source.fault;
-      if (!source.exists) return HostFault::kNotFound;
-      const std::string from_directory = source.directory;
-      const std::string from_entry = source.entry;
-      const std::string from_path = source.path;
-      const Resolved& target = Resolve(to);
-      if (target.fault != HostFault::kNone) return target.fault;
-      struct stat replaced;
-      if (target.exists && stat(target.path.c_str(), &replaced) == 0 &&
-          chmod(from_path.c_str(), replaced.st_mode & 07777) != 0) {
-        return ClassifyErrno(errno, false);
-      }
-      if (rename(from_path.c_str(), target.path.c_str()) != 0) {
-        int error = errno;
-        if (RetryAfter(error, target, attempt)) continue;
-        return ClassifyErrno(error, !target.exists);
-      }
-      Listings().Removed(from_directory, from_entry);
-      if (!target.exists) Listings().Added(target.directory, target.entry);
-      return HostFault::kNone;
-    }
+
+  HostOpenResult OpenDirectory(const HostFileName& name) override {
+    HostLocateResult where = Locate(name);
+    if (where.fault != HostFault::kNone) return {-1, where.fault};
+    if (!where.exists) return {-1, HostFault::kPathNotFound};
+    char* resolved = realpath(where.path.c_str(), nullptr);
+    if (resolved == nullptr) return {-1, DirectoryFault(errno)};
+    int fd = open(resolved, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    std::free(resolved);
+    if (fd < 0) return {-1, DirectoryFault(error)};
+    OpenedDirectories()[fd] = where.path;
+    return {fd, HostFault::kNone};
   }
 
-  HostFault Link(const HostFileName& existing, const HostFileName& second) override {
-    const Resolved& source = Resolve(existing);
-    if (source.fault != HostFault::kNone) return source.fault;
-    if (!source.exists) return HostFault::kNotFound;
-    const std::string source_path = source.path;
-    const Resolved& target = Resolve(second);
-    if (target.fault != HostFault::kNone) return target.fault;
-    if (link(source_path.c_str(), target.path.c_str()) != 0) return ClassifyErrno(errno, true);
-    Listings().Added(target.directory, target.entry);
+  HostCreateResult CreateUnique(int directory, const std::string& prefix) override {
+    HostCreateResult created;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string entry = prefix + RandomPart();
+      int fd = openat(directory, entry.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        created.fault = ClassifyErrno(errno, true);
+        return created;
+      }
+      NoteAdded(directory, entry);
+      created.handle = fd;
+      created.entry = std::move(entry);
+      created.info = StatHandle(fd);
+      return created;
+    }
+    created.fault = HostFault::kNoDirEntry;
+    return created;
+  }
+
+  HostOpenResult OpenEntry(int directory, const std::string& entry, HostEntryOpen how) override {
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    flags |= how == HostEntryOpen::kLockFile ? O_RDWR | O_CREAT : O_RDONLY;
+    int fd = openat(directory, entry.c_str(), flags, 0600);
+    if (fd < 0) return {-1, ClassifyErrno(errno, how == HostEntryOpen::kLockFile)};
+    return {fd, HostFault::kNone};
+  }
+
+  HostFileInfo StatEntry(int directory, const std::string& entry) override {
+    struct stat info;
+    if (fstatat(directory, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return InfoFault(errno);
+    return InfoOf(info);
+  }
+
+  HostFileInfo StatHandle(int handle) override {
+    struct stat info;
+    if (fstat(handle, &info) != 0) return InfoFault(errno);
+    return InfoOf(info);
+  }
+
+  HostFault RenameEntry(int directory, const std::string& from, const std::string& to) override {
+    if (renameat(directory, from.c_str(), directory, to.c_str()) != 0) return ClassifyErrno(errno, false);
+    NoteRemoved(directory, from);
+    NoteRemoved(directory, to);
+    NoteAdded(directory, to);
     return HostFault::kNone;
   }
 
-  HostFault Sync(const HostFileName& name) override {
-    const Resolved& where = Resolve(name);
-    if (where.fault != HostFault::kNone) return where.fault;
-    if (!where.exists) return HostFault::kNotFound;
-    int fd = open(where.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return ClassifyErrno(errno, false);
-    HostFault fault = HostFault::kNone;
-    while (fsync(fd) != 0) {
+  HostFault LinkEntry(int directory, const std::string& existing, const std::string& second) override {
+    if (linkat(directory, existing.c_str(), directory, second.c_str(), 0) != 0) return ClassifyErrno(errno, true);
+    NoteAdded(directory, second);
+    return HostFault::kNone;
+  }
+
+  HostFault RemoveEntry(int directory, const std::string& entry) override {
+    if (unlinkat(directory, entry.c_str(), 0) != 0) return ClassifyErrno(errno, false);
+    NoteRemoved(directory, entry);
+    return HostFault::kNone;
+  }
+
+  HostListResult ListEntries(int directory, const std::string& prefix) override {
+    HostListResult result;
+    int fd = fcntl(directory, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = fd < 0 ? nullptr : fdopendir(fd);
+    if (listing == nullptr) {
+      result.fault = ClassifyErrno(errno, false);
+      if (fd >= 0) close(fd);
+      return result;
+    }
+    rewinddir(listing);
+    while (const dirent* entry = readdir(listing)) {
+      std::string_view name(entry->d_name);
+      if (name != "." && name != ".." && name.substr(0, prefix.size()) == prefix) result.entries.emplace_back(name);
+    }
+    closedir(listing);
+    return result;
+  }
+
+  HostFault SyncHandle(int handle) override {
+    while (fsync(handle) != 0) {
       if (errno == EINTR) continue;
-      // A file system that keeps no data to sync (a pipe's, some virtual ones) has nothing to lose.
-      if (errno != EINVAL && errno != EROFS) fault = ClassifyErrno(errno, false);
+      // A file system that keeps no data to sync (some virtual ones) has nothing to lose.
+      if (errno != EINVAL && errno != EROFS) return ClassifyErrno(errno, false);
       break;
     }
-    close(fd);
-    return fault;
+    return HostFault::kNone;
+  }
+
+  HostFault SetMode(int handle, unsigned mode) override {
+    if (fchmod(handle, static_cast<mode_t>(mode)) != 0) return ClassifyErrno(errno, false);
+    return HostFault::kNone;
+  }
+
+  HostFault SetOwner(int handle, unsigned owner, unsigned group) override {
+    if (fchown(handle, static_cast<uid_t>(owner), static_cast<gid_t>(group)) != 0) return ClassifyErrno(errno, false);
+    return HostFault::kNone;
+  }
+
+  HostOpenResult Duplicate(int handle, HostAccess) override {
+    int fd = fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return {-1, ClassifyErrno(errno, false)};
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+      const int error = errno;
+      close(fd);
+      return {-1, ClassifyErrno(error, false)};
+    }
+    const off_t position = lseek(fd, 0, SEEK_CUR);
+    return {fd, HostFault::kNone, S_ISREG(info.st_mode), static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(position < 0 ? 0 : position)};
+  }
+
+  HostFault LockHandle(int handle) override {
+    while (flock(handle, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      return errno == EWOULDBLOCK ? HostFault::kHeldByOther : ClassifyErrno(errno, false);
+    }
+    return HostFault::kNone;
   }
 
   HostLocateResult Locate(const HostFileName& name) override {
@@ -405,6 +509,47 @@ class PosixFileSystemImpl final : public HostFileSystem {
     return ClassifyErrno(error, false);
   }
 
+  static HostFileInfo InfoFault(int error) {
+    HostFileInfo info;
+    info.fault = ClassifyErrno(error, false);
+    return info;
+  }
+
+  static HostFileInfo InfoOf(const struct stat& stat_info) {
+    HostFileInfo info;
+    const mode_t mode = stat_info.st_mode;
+    info.type = S_ISREG(mode)   ? HostFileType::kRegular
+                : S_ISLNK(mode) ? HostFileType::kSymlink
+                : S_ISDIR(mode) ? HostFileType::kDirectory
+                : S_ISFIFO(mode) ? HostFileType::kFifo
+                                 : HostFileType::kOther;
+    info.device = static_cast<std::uint64_t>(stat_info.st_dev);
+    info.inode = static_cast<std::uint64_t>(stat_info.st_ino);
+    info.mode = static_cast<unsigned>(mode & 07777);
+    info.owner = static_cast<unsigned>(stat_info.st_uid);
+    info.group = static_cast<unsigned>(stat_info.st_gid);
+    info.size = static_cast<std::int64_t>(stat_info.st_size);
+    return info;
+  }
+
+  // 12 letters and digits from the kernel's random source, as mkstemp makes
+  // its part (a clock and counter mix where the source cannot be read).
+  static std::string RandomPart() {
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[12];
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+      static std::uint64_t counter = 0;
+      std::uint64_t mix = static_cast<std::uint64_t>(time(nullptr)) * 6364136223846793005u + ++counter +
+                          static_cast<std::uint64_t>(getpid()) * 1442695040888963407u;
+      for (unsigned char& byte : bytes) {
+        mix = mix * 6364136223846793005u + 1442695040888963407u;
+        byte = static_cast<unsigned char>(mix >> 56);
+      }
+    }
+    std::string part;
+    for (unsigned char byte : bytes) part += kAlphabet[byte % (sizeof kAlphabet - 1)];
+    return part;
+  }
 };
 
 HostFileSystem* active_file_system = nullptr;

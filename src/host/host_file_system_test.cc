@@ -39,6 +39,13 @@ HostFileName NameBelow(const std::string& directory, const std::string& componen
   return NameBelow(directory, component, component);
 }
 
+// The name of the directory itself.
+HostFileName DirectoryName(const std::string& directory) {
+  HostFileName name = NameBelow(directory, "x");
+  name.components.pop_back();
+  return name;
+}
+
 std::string UpperCase(std::string name) {
   for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   return name;
@@ -404,54 +411,61 @@ TEST(HostFileSystem, AFileReplacedByAPipeDuringTheRunIsNoDiskFile) {
 }
 
 
-// A rename, a link and a delete keep the listings true: every name reaches
-// what the host holds now, and a name that was cached before the change too.
-TEST(HostFileSystem, RenameAndLinkKeepTheListingsTrue) {
+// The entry calls on a directory's handle keep the listings true: every
+// name reaches what the host holds now, a name cached before the change too.
+TEST(HostFileSystem, EntryCallsKeepTheListingsTrue) {
   TempDir dir;
-  dir.WriteFile(".new", "new");
   dir.WriteFile("A.CTL", "old");
   HostFileSystem& fs = PosixFileSystem();
-  const HostFileName temporary = NameBelow(dir.path(), ".new");
   const HostFileName final_name = NameBelow(dir.path(), "A.CTL");
-  const HostFileName kept = NameBelow(dir.path(), ".kept");
   ASSERT_EQ(Reached(final_name), "old");  // listed before the changes
+  HostOpenResult directory = fs.OpenDirectory(DirectoryName(dir.path()));
+  ASSERT_EQ(directory.fault, HostFault::kNone);
+  HostCreateResult created = fs.CreateUnique(directory.handle, ".t.");
+  ASSERT_EQ(created.fault, HostFault::kNone);
+  EXPECT_EQ(created.entry.size(), 3u + 12u);
+  EXPECT_EQ(created.info.mode, 0600u);
+  ASSERT_EQ(fs.Write(created.handle, "new", 3).bytes, 3u);
+  fs.Close(created.handle);
 
-  ASSERT_EQ(fs.Link(final_name, kept), HostFault::kNone);
-  EXPECT_EQ(Reached(kept), "old");
-  EXPECT_EQ(fs.Link(final_name, kept), HostFault::kAccessDenied);  // the second name is taken
-  ASSERT_EQ(fs.Rename(temporary, final_name), HostFault::kNone);
+  ASSERT_EQ(fs.LinkEntry(directory.handle, "A.CTL", ".kept"), HostFault::kNone);
+  EXPECT_EQ(Reached(NameBelow(dir.path(), ".kept")), "old");
+  EXPECT_EQ(fs.LinkEntry(directory.handle, "A.CTL", ".kept"), HostFault::kAccessDenied);  // the second name is taken
+  ASSERT_EQ(fs.RenameEntry(directory.handle, created.entry, "A.CTL"), HostFault::kNone);
   EXPECT_EQ(Reached(final_name), "new");
-  EXPECT_EQ(Reached(temporary), Refused(HostFault::kNotFound));
-  EXPECT_EQ(Reached(kept), "old");
-  EXPECT_EQ(fs.Rename(temporary, final_name), HostFault::kNotFound);
-  // Back again, and onto a name the directory did not hold.
-  ASSERT_EQ(fs.Rename(kept, final_name), HostFault::kNone);
-  EXPECT_EQ(Reached(final_name), "old");
-  ASSERT_EQ(fs.Rename(final_name, NameBelow(dir.path(), "B.CTL")), HostFault::kNone);
+  EXPECT_EQ(Reached(NameBelow(dir.path(), created.entry)), Refused(HostFault::kNotFound));
+  EXPECT_EQ(fs.RenameEntry(directory.handle, created.entry, "A.CTL"), HostFault::kNotFound);
+  ASSERT_EQ(fs.RenameEntry(directory.handle, ".kept", "B.CTL"), HostFault::kNone);
   EXPECT_EQ(Reached(NameBelow(dir.path(), "b.ctl")), "old");
+  ASSERT_EQ(fs.RemoveEntry(directory.handle, "A.CTL"), HostFault::kNone);
   EXPECT_EQ(Reached(final_name), Refused(HostFault::kNotFound));
-  EXPECT_EQ(fs.Sync(NameBelow(dir.path(), "B.CTL")), HostFault::kNone);
-  EXPECT_EQ(fs.Sync(NameBelow(dir.path(), "C.CTL")), HostFault::kNotFound);
+  EXPECT_EQ(fs.StatEntry(directory.handle, "A.CTL").fault, HostFault::kNotFound);
+  EXPECT_EQ(fs.SyncHandle(directory.handle), HostFault::kNone);
+  fs.Close(directory.handle);
 }
 
-// The file put in place takes the permission bits of the one it replaces;
-// onto a new name it keeps its own.
-TEST(HostFileSystem, ARenameOverAFilePassesOnItsPermissionBits) {
+// What the entry calls never do: follow a symbolic link, or open a
+// directory that a link has taken the place of.
+TEST(HostFileSystem, EntryCallsNeverFollowALink) {
   TempDir dir;
-  dir.WriteFile("new", "n");
-  dir.WriteFile("old", "o");
-  dir.WriteFile("other", "x");
-  ASSERT_EQ(chmod(dir.Sub("new").c_str(), 0644), 0);
-  ASSERT_EQ(chmod(dir.Sub("old").c_str(), 0640), 0);
-  ASSERT_EQ(chmod(dir.Sub("other").c_str(), 0604), 0);
+  dir.WriteFile("target", "secret");
+  dir.MakeDir("sub");
+  ASSERT_EQ(symlink(dir.Sub("target").c_str(), dir.Sub("link").c_str()), 0);
+  ASSERT_EQ(symlink(dir.Sub("sub").c_str(), dir.Sub("linked-sub").c_str()), 0);
   HostFileSystem& fs = PosixFileSystem();
-  ASSERT_EQ(fs.Rename(NameBelow(dir.path(), "new"), NameBelow(dir.path(), "old")), HostFault::kNone);
-  ASSERT_EQ(fs.Rename(NameBelow(dir.path(), "other"), NameBelow(dir.path(), "fresh")), HostFault::kNone);
-  struct stat info;
-  ASSERT_EQ(stat(dir.Sub("old").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
-  ASSERT_EQ(stat(dir.Sub("fresh").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  HostOpenResult directory = fs.OpenDirectory(DirectoryName(dir.path()));
+  ASSERT_EQ(directory.fault, HostFault::kNone);
+  EXPECT_EQ(fs.StatEntry(directory.handle, "link").type, HostFileType::kSymlink);
+  EXPECT_NE(fs.OpenEntry(directory.handle, "link", HostEntryOpen::kReadOnly).fault, HostFault::kNone);
+  EXPECT_NE(fs.OpenEntry(directory.handle, "link", HostEntryOpen::kLockFile).fault, HostFault::kNone);
+  ASSERT_EQ(fs.RemoveEntry(directory.handle, "link"), HostFault::kNone);
+  EXPECT_EQ(dir.ReadFile("target"), "secret");
+  EXPECT_NE(fs.RemoveEntry(directory.handle, "sub"), HostFault::kNone);  // a directory stays
+  // A path whose directory is a link is resolved first, as the shell takes it.
+  HostOpenResult through_link = fs.OpenDirectory(NameBelow(dir.path(), "linked-sub"));
+  EXPECT_EQ(through_link.fault, HostFault::kNone);
+  if (through_link.fault == HostFault::kNone) fs.Close(through_link.handle);
+  fs.Close(directory.handle);
 }
 
 }  // namespace

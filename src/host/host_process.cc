@@ -40,9 +40,22 @@ bool HostChangeDirectory(const std::string& path) {
   return true;
 }
 
-void IgnoreInterrupts() {
-  std::signal(SIGINT, SIG_IGN);
+void IgnoreInterrupts(bool interrupt_ends_run) {
+  if (!interrupt_ends_run) std::signal(SIGINT, SIG_IGN);
   std::signal(SIGQUIT, SIG_IGN);
+}
+
+const char* HostSignalName(int signal) {
+  switch (signal) {
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGINT:
+      return "SIGINT";
+    default:
+      return "?";
+  }
 }
 
 void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }

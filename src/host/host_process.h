@@ -12,9 +12,12 @@ const std::string& HostWorkingDirectory();
 // Changes the working directory (tests: the program never changes it); false
 // when the host refuses.
 bool HostChangeDirectory(const std::string& path);
-// Ctrl-C does not interrupt a run: SIGINT (and SIGQUIT, the Ctrl-Break of a
-// POSIX terminal) are ignored.
-void IgnoreInterrupts();
+// SIGQUIT (the Ctrl-Break of a POSIX terminal) is ignored, and Ctrl-C
+// (SIGINT) too unless interrupt_ends_run: then it ends the process as its
+// default does, and while the outputs are a transaction, as SIGTERM does.
+void IgnoreInterrupts(bool interrupt_ends_run);
+// The name of a signal ("SIGTERM"), for the diagnostics.
+const char* HostSignalName(int signal);
 // A reader that has gone makes a write to its pipe fail like any other write
 // (the console ignores it, a channel reports it) instead of ending the process
 // by SIGPIPE: DOS and OS/2 end a program only when it asks them to.

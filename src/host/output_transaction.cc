@@ -1,17 +1,20 @@
-// POSIX side of the output transaction: the temporaries, the commit and the
-// rollback over the file system underneath, and the signals that end a run.
+// POSIX side of the output transaction: the temporaries on their handles,
+// the commit and the rollback over the file system underneath, and the
+// signals that end a run.
 #include "host/output_transaction.h"
 
-#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <iterator>
 #include <optional>
-#include <set>
-#include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "host/forwarding_file_system.h"
+#include "host/output_journal.h"
+#include "host/output_lock.h"
 
 namespace korvelin {
 
@@ -24,25 +27,26 @@ void NoteTermination(int signal) { termination_signal = signal; }
 // The signals that end a run by rolling it back, and what they did before
 // the transaction: a signal the caller ignores (SIGHUP under nohup) stays
 // ignored, and each gets back its own action at the end.
-constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP};
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
 struct sigaction earlier_actions[std::size(kTerminationSignals)];
+std::size_t noted_signals = 0;  // the first ones of kTerminationSignals that are noted
 
 // Without SA_RESTART: a write blocked on standard output returns, is tried
 // again, and the transaction's next call takes the flag.
-void NoteTerminationSignals() {
+void NoteTerminationSignals(bool interrupt_ends_run) {
   struct sigaction action {};
   action.sa_handler = NoteTermination;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+  noted_signals = std::size(kTerminationSignals) - (interrupt_ends_run ? 0 : 1);
+  for (std::size_t i = 0; i < noted_signals; ++i) {
     sigaction(kTerminationSignals[i], nullptr, &earlier_actions[i]);
     if (earlier_actions[i].sa_handler != SIG_IGN) sigaction(kTerminationSignals[i], &action, nullptr);
   }
 }
 
 void RestoreTerminationSignals() {
-  for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
-    sigaction(kTerminationSignals[i], &earlier_actions[i], nullptr);
-  }
+  for (std::size_t i = 0; i < noted_signals; ++i) sigaction(kTerminationSignals[i], &earlier_actions[i], nullptr);
+  noted_signals = 0;
 }
 
 // The identity of a file among the outputs: names that differ only in the
@@ -60,30 +64,27 @@ void FormKey(const HostFileName& name, std::string& key) {
   }
 }
 
-std::string KeyOf(const HostFileName& name) {
-  std::string key;
-  FormKey(name, key);
-  return key;
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
-// name with its last component replaced by entry.
-HostFileName Beside(const HostFileName& name, const std::string& entry) {
-  HostFileName beside = name;
-  beside.components.back() = HostNameComponent{entry, entry};
-  return beside;
+// The permission bits a new file gets: 0666 less the umask.
+unsigned DefaultMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666u & ~static_cast<unsigned>(mask);
 }
 
-HostFileName DirectoryOf(const HostFileName& name) {
-  HostFileName directory = name;
-  directory.components.pop_back();
-  return directory;
-}
-
-class Transaction final : public HostFileSystem {
+class Transaction final : public ForwardingFileSystem {
  public:
-  Transaction(HostFileSystem& inner, std::string prefix) : inner_(inner), prefix_(std::move(prefix)) {}
-
-  HostFileSystem& inner() { return inner_; }
+  Transaction(HostFileSystem& inner, const TransactionNames& names, int directory, std::string directory_path,
+              int lock)
+      : ForwardingFileSystem(inner),
+        names_(names),
+        directory_(directory),
+        directory_path_(std::move(directory_path)),
+        lock_(lock) {}
 
   bool DriveExists(char drive) override {
     CheckTermination();
@@ -92,43 +93,59 @@ class Transaction final : public HostFileSystem {
 
   HostOpenResult Open(const HostFileName& name, HostAccess access, bool truncate) override {
     CheckTermination();
-    Output* output = Find(name);
+    const std::size_t found = Find(name);
     if (access == HostAccess::kRead) {
-      if (output == nullptr) return inner_.Open(name, access, truncate);
-      if (!output->written) return {-1, HostFault::kNotFound};  // deleted in this run
-      return inner_.Open(output->temporary, access, truncate);
+      if (found == kNone) return inner_.Open(name, access, truncate);
+      if (!outputs_[found].written) return {-1, HostFault::kNotFound};  // deleted in this run
+      return Serve(found, access, truncate);
     }
-    if (output != nullptr && output->written) return inner_.Open(output->temporary, access, truncate);
-    // The file this one is to replace refuses as an open of it would: a
-    // directory, a device, a read-only file.
-    if (output == nullptr || !output->remove_final) {
+    if (found != kNone && outputs_[found].written) return Serve(found, access, truncate);
+    std::size_t index = found;
+    const bool added = found == kNone;
+    if (added) {
       HostLocateResult where = inner_.Locate(name);
       if (where.fault != HostFault::kNone) return {-1, where.fault};
+      // The file this one is to replace refuses as an open of it would: a
+      // directory, a device, a read-only file.
       if (where.exists && !where.writable) return {-1, HostFault::kAccessDenied};
-    }
-    const bool added = output == nullptr;
-    if (added) output = &Add(name);
-    HostOpenResult opened = inner_.Open(output->temporary, access, truncate);
-    if (opened.fault != HostFault::kNone) {
-      if (added) Forget(name);
-      return opened;
-    }
-    // A file written on without truncation starts from what it holds.
-    if (!truncate && !output->remove_final) {
-      if (HostFault fault = CopyFinal(name, opened); fault != HostFault::kNone) {
-        inner_.Close(opened.handle);
-        inner_.Delete(output->temporary);
-        if (added) Forget(name);
-        return {-1, fault};
+      const std::size_t slash = where.path.rfind('/');
+      // Only the output directory's own files are the transaction's.
+      if (slash == std::string::npos || WithoutTrailingSlash(where.path.substr(0, slash + 1)) != directory_path_) {
+        return {-1, HostFault::kAccessDenied};
       }
+      index = Add(name, where.path.substr(slash + 1));
     }
-    output->written = true;
-    return opened;
+    Output& output = outputs_[index];
+    HostCreateResult created = inner_.CreateUnique(directory_, names_.prefix);
+    if (created.fault != HostFault::kNone) {
+      if (added) Forget(index);
+      return {-1, created.fault};
+    }
+    output.temporary = created.entry;
+    output.held = created.handle;
+    output.identity = created.info;
+    output.offset = 0;
+    output.written = true;
+    // A file written on without truncation starts from what it holds.
+    HostFault fault = truncate || output.remove_final ? HostFault::kNone : CopyFinal(output);
+    if (fault == HostFault::kNone) {
+      HostOpenResult served = Serve(index, access, truncate);
+      if (served.fault == HostFault::kNone) return served;
+      fault = served.fault;
+    }
+    DropTemporary(output);
+    if (added) Forget(index);
+    return {-1, fault};
   }
 
   HostTransferResult Read(int handle, char* buffer, std::size_t size) override {
     CheckTermination();
-    return inner_.Read(handle, buffer, size);
+    Served* served = ServedOf(handle);
+    if (served == nullptr) return inner_.Read(handle, buffer, size);
+    if (HostFault fault = Position(*served); fault != HostFault::kNone) return {0, fault};
+    HostTransferResult got = inner_.Read(handle, buffer, size);
+    Moved(*served, got.bytes);
+    return got;
   }
   HostTransferResult ReadAt(int handle, char* buffer, std::size_t size, std::int64_t offset) override {
     CheckTermination();
@@ -136,11 +153,21 @@ class Transaction final : public HostFileSystem {
   }
   HostTransferResult Write(int handle, const char* data, std::size_t size) override {
     CheckTermination();
-    return inner_.Write(handle, data, size);
+    Served* served = ServedOf(handle);
+    if (served == nullptr) return inner_.Write(handle, data, size);
+    if (HostFault fault = Position(*served); fault != HostFault::kNone) return {0, fault};
+    HostTransferResult put = inner_.Write(handle, data, size);
+    Moved(*served, put.bytes);
+    return put;
   }
   HostFault Seek(int handle, std::int64_t offset) override {
     CheckTermination();
-    return inner_.Seek(handle, offset);
+    HostFault fault = inner_.Seek(handle, offset);
+    if (Served* served = ServedOf(handle); served != nullptr && fault == HostFault::kNone) {
+      served->position = offset;
+      outputs_[served->output].offset = offset;
+    }
+    return fault;
   }
   HostFault Truncate(int handle, std::int64_t length) override {
     CheckTermination();
@@ -148,256 +175,520 @@ class Transaction final : public HostFileSystem {
   }
   HostFault Close(int handle) override {
     CheckTermination();
+    served_.erase(handle);
     return inner_.Close(handle);
   }
 
   HostFault Delete(const HostFileName& name) override {
     CheckTermination();
-    Output* output = Find(name);
-    if (output == nullptr) {
+    const std::size_t found = Find(name);
+    if (found == kNone) {
       HostLocateResult where = inner_.Locate(name);
       if (where.fault != HostFault::kNone) return where.fault;
       if (!where.exists) return HostFault::kNotFound;
-      Add(name).remove_final = true;
+      if (!where.writable) return HostFault::kAccessDenied;
+      const std::size_t slash = where.path.rfind('/');
+      if (WithoutTrailingSlash(where.path.substr(0, slash + 1)) != directory_path_) return HostFault::kAccessDenied;
+      outputs_[Add(name, where.path.substr(slash + 1))].remove_final = true;
       return HostFault::kNone;
     }
-    if (!output->written) return HostFault::kNotFound;
-    HostFault fault = inner_.Delete(output->temporary);
-    if (fault == HostFault::kNone) {
-      output->written = false;
-      output->remove_final = true;
-    }
-    return fault;
+    Output& output = outputs_[found];
+    if (!output.written) return HostFault::kNotFound;
+    if (HostFault fault = CheckTemporary(output); fault != HostFault::kNone) return fault;
+    if (HostFault fault = inner_.RemoveEntry(directory_, output.temporary); fault != HostFault::kNone) return fault;
+    CloseHeld(output);
+    output.written = false;
+    output.remove_final = true;
+    return HostFault::kNone;
   }
 
-  // A file the run wrote lies, for every other program, where the commit puts it.
+  // A file the run wrote lies, for every other program, where the commit
+  // puts it, under the name it has there.
   HostLocateResult Locate(const HostFileName& name) override {
     CheckTermination();
     HostLocateResult where = inner_.Locate(name);
-    if (const Output* output = Find(name); output != nullptr && where.fault == HostFault::kNone) {
-      where.exists = output->written;
+    const std::size_t found = Find(name);
+    if (found != kNone && where.fault == HostFault::kNone) {
+      where.exists = outputs_[found].written;
+      where.path = directory_path_ + "/" + outputs_[found].final_entry;
     }
     return where;
   }
 
-  HostFault Rename(const HostFileName& from, const HostFileName& to) override {
+  CommitResult Commit() {
     CheckTermination();
-    return inner_.Rename(from, to);
-  }
-  HostFault Link(const HostFileName& existing, const HostFileName& second) override {
-    CheckTermination();
-    return inner_.Link(existing, second);
-  }
-  HostFault Sync(const HostFileName& name) override {
-    CheckTermination();
-    return inner_.Sync(name);
-  }
-
-  HostFault Commit() {
-    CheckTermination();
-    HostFault fault = PutInPlace();
-    if (fault != HostFault::kNone) {
-      RollBack();
-      return fault;
+    CommitResult result;
+    // From here a termination signal is only noted: the commit's calls go
+    // to the file system underneath, which takes none, so it is not cut short.
+    result.failure = PutInPlace();
+    if (result.failure.step != TransactionStep::kNone) {
+      result.failure.left = RollBack();
+      return result;
     }
-    // Past the last rename the new files are the run's result; a second
-    // link that cannot be removed now is a temporary the next run removes.
+    // Past the last rename the new files are the run's result; what cannot
+    // be removed now is a leftover the next run removes.
+    inner_.RemoveEntry(directory_, Journal());
     for (Output& output : outputs_) {
-      if (output.kept && inner_.Delete(output.backup) == HostFault::kNone) output.kept = false;
+      if (!output.kept.empty()) inner_.RemoveEntry(directory_, output.kept);
+      CloseHeld(output);
     }
-    return HostFault::kNone;
+    result.late_signal = termination_signal;
+    return result;
   }
 
-  // Undoes what a commit did, newest first, and removes every temporary.
-  // Nothing here can be reported any more: a step refused is passed over.
-  void RollBack() {
-    for (auto it = outputs_.rbegin(); it != outputs_.rend(); ++it) {
-      Output& output = *it;
-      if (output.renamed || output.removed) {
-        if (output.kept) {
-          inner_.Rename(output.backup, output.final_name);
-        } else {
-          inner_.Delete(output.final_name);
-        }
-      } else if (output.kept) {
-        inner_.Delete(output.backup);
-      }
-      if (output.written && !output.renamed) inner_.Delete(output.temporary);
+  // Undoes what a commit did, newest first, and removes what the run
+  // created; gives the files it could not put back.
+  std::vector<RollbackLeft> RollBack() {
+    std::vector<RollbackLeft> left;
+    // Without its journal a commit cut short is no longer completed: from
+    // here the files go back. (A journal that stays names temporaries that
+    // are gone, and the next run leaves the files as they are.)
+    if (journal_written_ && inner_.RemoveEntry(directory_, Journal()) == HostFault::kNone) {
+      inner_.SyncHandle(directory_);
     }
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+      Output& output = outputs_[*it];
+      const std::string file = directory_path_ + "/" + output.final_entry;
+      if (output.removed) {
+        if (inner_.RenameEntry(directory_, output.kept, output.final_entry) != HostFault::kNone) {
+          left.push_back({file, false, output.kept});
+        }
+      } else if (output.renamed) {
+        HostFault fault = output.kept.empty() ? RemoveIfOurs(output, output.final_entry)
+                                              : inner_.RenameEntry(directory_, output.kept, output.final_entry);
+        if (fault != HostFault::kNone) left.push_back({file, true, output.kept});
+      } else if (!output.kept.empty()) {
+        inner_.RemoveEntry(directory_, output.kept);
+      }
+      if (output.written && !output.renamed) RemoveIfOurs(output, output.temporary);
+      CloseHeld(output);
+    }
+    for (Output& output : outputs_) CloseHeld(output);  // outputs the commit had not reached
     outputs_.clear();
+    order_.clear();
     by_key_.clear();
+    return left;
+  }
+
+  // Closes the directory's and the lock's handles: the lock ends with the transaction.
+  void Release() {
+    served_.clear();  // handles the run still holds are its own to close
+    inner_.Close(directory_);
+    inner_.Close(lock_);
   }
 
  private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
   struct Output {
-    HostFileName final_name;
-    HostFileName temporary;
-    HostFileName backup;
+    std::string final_entry;  // its name in the directory, as it is there or as a new file gets it
+    std::string temporary;    // the temporary's entry, while written
+    int held = -1;            // the temporary's handle, kept until the commit
+    HostFileInfo identity;    // the temporary as it was created
+    std::int64_t offset = 0;  // where the handle's shared position stands
+    std::string kept;         // the entry that keeps the file it replaces or removes, during the commit
     bool written = false;       // the temporary exists and holds the file's new text
     bool remove_final = false;  // deleted in the run: the file goes at the commit
-    bool kept = false;          // the file the commit replaces or removes has its second link
     bool renamed = false;       // the temporary is in place
     bool removed = false;       // the file deleted in the run is gone
   };
+  // A handle the run was given on an output, and where it stands: every
+  // handle on one output shares one position, set afresh where another
+  // handle moved it.
+  struct Served {
+    std::size_t output;
+    std::int64_t position;
+  };
 
   // A signal that asks the process to end: the run ends without its outputs.
-  void CheckTermination() {
-    if (termination_signal == 0) return;
-    RollBack();
-    _exit(128 + termination_signal);
-  }
+  void CheckTermination();
 
-  Output* Find(const HostFileName& name) {
+  std::size_t Find(const HostFileName& name) {
     // Asked at every open: the key is formed in storage kept for it.
     FormKey(name, find_key_);
     auto found = by_key_.find(find_key_);
-    return found == by_key_.end() ? nullptr : &outputs_[found->second];
+    return found == by_key_.end() ? kNone : found->second;
   }
 
-  Output& Add(const HostFileName& name) {
-    const std::string entry = prefix_ + name.components.back().completed + "." + std::to_string(getpid());
-    by_key_[KeyOf(name)] = outputs_.size();
-    outputs_.push_back(Output{name, Beside(name, entry), Beside(name, entry + ".old")});
-    return outputs_.back();
+  std::size_t Add(const HostFileName& name, std::string final_entry) {
+    std::string key;
+    FormKey(name, key);
+    by_key_[key] = outputs_.size();
+    Output output;
+    output.final_entry = std::move(final_entry);
+    outputs_.push_back(std::move(output));
+    order_.push_back(outputs_.size() - 1);
+    return outputs_.size() - 1;
   }
 
-  // Drops the output added last.
-  void Forget(const HostFileName& name) {
-    by_key_.erase(KeyOf(name));
-    outputs_.pop_back();
-  }
-
-  // Copies the bytes of the file as the last run left it into the temporary
-  // just opened, which then stands behind them; a file that is not there
-  // leaves it empty. The fault that stopped the copy, as the open's.
-  HostFault CopyFinal(const HostFileName& name, HostOpenResult& opened) {
-    HostOpenResult source = inner_.Open(name, HostAccess::kRead, false);
-    if (source.fault == HostFault::kNotFound) return HostFault::kNone;
-    if (source.fault != HostFault::kNone) return source.fault;
-    char buffer[4096];
-    std::int64_t copied = 0;
-    HostFault fault = HostFault::kNone;
-    for (;;) {
-      HostTransferResult got = inner_.Read(source.handle, buffer, sizeof buffer);
-      if (got.fault != HostFault::kNone) fault = got.fault;
-      if (got.fault != HostFault::kNone || got.bytes == 0) break;
-      HostTransferResult put = inner_.Write(opened.handle, buffer, got.bytes);
-      copied += static_cast<std::int64_t>(put.bytes);
-      if (put.fault != HostFault::kNone || put.bytes < got.bytes) {
-        fault = put.fault != HostFault::kNone ? put.fault : HostFault::kDiskFull;
+  // Drops the output added last, index.
+  void Forget(std::size_t index) {
+    for (auto it = by_key_.begin(); it != by_key_.end(); ++it) {
+      if (it->second == index) {
+        by_key_.erase(it);
         break;
       }
     }
-    inner_.Close(source.handle);
-    opened.size = copied;
-    opened.position = copied;
+    outputs_.pop_back();
+    order_.pop_back();
+  }
+
+  Served* ServedOf(int handle) {
+    if (served_.empty()) return nullptr;
+    auto found = served_.find(handle);
+    return found == served_.end() ? nullptr : &found->second;
+  }
+
+  // Sets the shared position where served stands, where another handle moved it.
+  HostFault Position(Served& served) {
+    Output& output = outputs_[served.output];
+    if (output.offset == served.position) return HostFault::kNone;
+    HostFault fault = inner_.Seek(output.held, served.position);
+    if (fault == HostFault::kNone) output.offset = served.position;
     return fault;
   }
 
-  // The commit's steps up to the last removal; the first fault stops them.
-  HostFault PutInPlace() {
-    std::vector<Output*> in_place;  // the outputs renamed, in order
-    std::set<std::string> directories;
-    std::vector<HostFileName> to_sync;
-    for (Output& output : outputs_) {
-      if (!output.written) continue;
-      if (HostFault fault = inner_.Sync(output.temporary); fault != HostFault::kNone) return fault;
-      in_place.push_back(&output);
-      HostFileName directory = DirectoryOf(output.final_name);
-      if (directories.insert(KeyOf(directory)).second) to_sync.push_back(directory);
+  void Moved(Served& served, std::size_t bytes) {
+    served.position += static_cast<std::int64_t>(bytes);
+    outputs_[served.output].offset = served.position;
+  }
+
+  // A second handle on the output's temporary, standing where the open
+  // asks: at the end for kReadWrite, else at the start.
+  HostOpenResult Serve(std::size_t index, HostAccess access, bool truncate) {
+    Output& output = outputs_[index];
+    HostOpenResult opened = inner_.Duplicate(output.held, access);
+    if (opened.fault != HostFault::kNone) return opened;
+    HostFault fault = HostFault::kNone;
+    if (truncate && access != HostAccess::kRead && opened.size != 0) {
+      fault = inner_.Truncate(opened.handle, 0);
+      opened.size = 0;
     }
-    for (Output& output : outputs_) {
-      HostLocateResult where = inner_.Locate(output.final_name);
-      if (where.fault != HostFault::kNone) return where.fault;
-      if (!where.exists) continue;
-      if (HostFault fault = inner_.Link(output.final_name, output.backup); fault != HostFault::kNone) return fault;
-      output.kept = true;
+    const std::int64_t position = access == HostAccess::kReadWrite ? opened.size : 0;
+    if (fault == HostFault::kNone && output.offset != position) {
+      fault = inner_.Seek(opened.handle, position);
+      if (fault == HostFault::kNone) output.offset = position;
     }
-    for (std::size_t i = 0; i < in_place.size(); ++i) {
-      // Every file the last one names is on the disk before it is renamed.
-      if (i + 1 == in_place.size()) {
-        if (HostFault fault = SyncAll(to_sync); fault != HostFault::kNone) return fault;
+    if (fault != HostFault::kNone) {
+      inner_.Close(opened.handle);
+      return {-1, fault};
+    }
+    opened.position = position;
+    opened.disk_file = true;
+    served_[opened.handle] = Served{index, position};
+    return opened;
+  }
+
+  // Copies the bytes of the file as the last run left it into the
+  // temporary just created; a file that is not there, or no regular file
+  // (a symbolic link is not followed), leaves it empty.
+  HostFault CopyFinal(Output& output) {
+    HostOpenResult source = inner_.OpenEntry(directory_, output.final_entry, HostEntryOpen::kReadOnly);
+    if (source.fault == HostFault::kNotFound || source.fault == HostFault::kPathNotFound) return HostFault::kNone;
+    if (source.fault != HostFault::kNone) return source.fault;
+    HostFault fault = HostFault::kNone;
+    const HostFileInfo info = inner_.StatHandle(source.handle);
+    if (info.fault != HostFault::kNone) fault = info.fault;
+    char buffer[4096];
+    while (fault == HostFault::kNone && info.type == HostFileType::kRegular) {
+      HostTransferResult got = inner_.Read(source.handle, buffer, sizeof buffer);
+      if (got.fault != HostFault::kNone) fault = got.fault;
+      if (got.fault != HostFault::kNone || got.bytes == 0) break;
+      HostTransferResult put = inner_.Write(output.held, buffer, got.bytes);
+      output.offset += static_cast<std::int64_t>(put.bytes);
+      if (put.fault != HostFault::kNone || put.bytes < got.bytes) {
+        fault = put.fault != HostFault::kNone ? put.fault : HostFault::kDiskFull;
       }
-      Output& output = *in_place[i];
-      if (HostFault fault = inner_.Rename(output.temporary, output.final_name); fault != HostFault::kNone) return fault;
-      output.renamed = true;
     }
-    if (HostFault fault = SyncAll(to_sync); fault != HostFault::kNone) return fault;
-    for (Output& output : outputs_) {
-      if (output.written || !output.kept) continue;  // not written: removed; kept: it was there
-      if (HostFault fault = inner_.Delete(output.final_name); fault != HostFault::kNone) return fault;
+    inner_.Close(source.handle);
+    return fault;
+  }
+
+  // Whether the temporary's entry is still the file the run created: kNone,
+  // kNotFound where it is gone, kAccessDenied where another file took its
+  // place, else the fault of the look.
+  HostFault CheckTemporary(const Output& output) {
+    const HostFileInfo now = inner_.StatEntry(directory_, output.temporary);
+    if (now.fault != HostFault::kNone) return now.fault;
+    return now.SameFile(output.identity) ? HostFault::kNone : HostFault::kAccessDenied;
+  }
+
+  // Removes entry where it is the output's temporary, never another file.
+  HostFault RemoveIfOurs(const Output& output, const std::string& entry) {
+    const HostFileInfo now = inner_.StatEntry(directory_, entry);
+    if (now.fault != HostFault::kNone) return now.fault == HostFault::kNotFound ? HostFault::kNone : now.fault;
+    if (!now.SameFile(output.identity)) return HostFault::kNone;
+    return inner_.RemoveEntry(directory_, entry);
+  }
+
+  void CloseHeld(Output& output) {
+    if (output.held < 0) return;
+    inner_.Close(output.held);
+    output.held = -1;
+  }
+
+  void DropTemporary(Output& output) {
+    RemoveIfOurs(output, output.temporary);
+    CloseHeld(output);
+    output.written = false;
+  }
+
+  std::string Journal() const { return names_.prefix + "journal"; }
+
+  TransactionFailure Failed(TransactionStep step, HostFault fault, const std::string& entry) const {
+    TransactionFailure failure;
+    failure.step = step;
+    failure.fault = fault;
+    failure.file = entry.empty() ? directory_path_ : directory_path_ + "/" + entry;
+    return failure;
+  }
+
+  // The order of the commit's renames: every written output as the run
+  // first wrote it, the index file last.
+  std::vector<std::size_t> RenameOrder() const {
+    std::vector<std::size_t> renames;
+    std::vector<std::size_t> last;
+    for (std::size_t index : order_) {
+      const Output& output = outputs_[index];
+      if (!output.written) continue;
+      std::string upper = output.final_entry;
+      for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      }
+      (upper == names_.index_file ? last : renames).push_back(index);
+    }
+    renames.insert(renames.end(), last.begin(), last.end());
+    return renames;
+  }
+
+  // Gives a temporary the mode and owner of the regular file it replaces.
+  TransactionFailure Prepare(Output& output) {
+    const HostFileInfo replaced = inner_.StatEntry(directory_, output.final_entry);
+    if (replaced.fault != HostFault::kNone && replaced.fault != HostFault::kNotFound) {
+      return Failed(TransactionStep::kKeep, replaced.fault, output.final_entry);
+    }
+    const bool regular = replaced.fault == HostFault::kNone && replaced.type == HostFileType::kRegular;
+    if (regular && (replaced.owner != output.identity.owner || replaced.group != output.identity.group)) {
+      // As sed -i keeps them: both where the process may set them, else the
+      // group where it may, else neither; a refusal for another reason fails.
+      HostFault fault = inner_.SetOwner(output.held, replaced.owner, replaced.group);
+      if (fault == HostFault::kAccessDenied) {
+        fault = inner_.SetOwner(output.held, static_cast<unsigned>(-1), replaced.group);
+      }
+      if (fault != HostFault::kNone && fault != HostFault::kAccessDenied) {
+        return Failed(TransactionStep::kMode, fault, output.final_entry);
+      }
+    }
+    const unsigned mode = regular ? replaced.mode & 0777 : DefaultMode();
+    if (HostFault fault = inner_.SetMode(output.held, mode); fault != HostFault::kNone) {
+      return Failed(TransactionStep::kMode, fault, output.final_entry);
+    }
+    if (HostFault fault = inner_.SyncHandle(output.held); fault != HostFault::kNone) {
+      return Failed(TransactionStep::kSync, fault, output.final_entry);
+    }
+    if (replaced.fault == HostFault::kNone) {
+      const std::string kept = output.temporary + ".old";
+      if (HostFault fault = inner_.LinkEntry(directory_, output.final_entry, kept); fault != HostFault::kNone) {
+        return Failed(TransactionStep::kKeep, fault, output.final_entry);
+      }
+      output.kept = kept;
+    }
+    return {};
+  }
+
+  // A file deleted in the run gets an entry of its own to be moved to.
+  TransactionFailure PrepareRemoval(Output& output) {
+    const HostFileInfo listed = inner_.StatEntry(directory_, output.final_entry);
+    if (listed.fault == HostFault::kNotFound) return {};
+    if (listed.fault != HostFault::kNone) return Failed(TransactionStep::kKeep, listed.fault, output.final_entry);
+    HostCreateResult keep = inner_.CreateUnique(directory_, names_.prefix);
+    if (keep.fault != HostFault::kNone) return Failed(TransactionStep::kKeep, keep.fault, output.final_entry);
+    output.kept = keep.entry;
+    inner_.Close(keep.handle);
+    return {};
+  }
+
+  TransactionFailure WriteJournal(const std::vector<std::size_t>& renames) {
+    std::vector<JournalRecord> records;
+    for (std::size_t index : renames) {
+      const Output& output = outputs_[index];
+      records.push_back({true, output.temporary, output.final_entry, output.identity.device, output.identity.inode});
+    }
+    for (std::size_t index : order_) {
+      const Output& output = outputs_[index];
+      if (!output.written && !output.kept.empty()) records.push_back({false, output.final_entry, output.kept});
+    }
+    const std::string bytes = FormatJournal(records);
+    HostCreateResult created = inner_.CreateUnique(directory_, names_.prefix);
+    if (created.fault != HostFault::kNone) return Failed(TransactionStep::kJournal, created.fault, Journal());
+    HostTransferResult put = inner_.Write(created.handle, bytes.data(), bytes.size());
+    HostFault fault = put.fault != HostFault::kNone ? put.fault
+                      : put.bytes < bytes.size()    ? HostFault::kDiskFull
+                                                    : inner_.SyncHandle(created.handle);
+    inner_.Close(created.handle);
+    if (fault == HostFault::kNone) fault = inner_.RenameEntry(directory_, created.entry, Journal());
+    if (fault != HostFault::kNone) {
+      inner_.RemoveEntry(directory_, created.entry);
+      return Failed(TransactionStep::kJournal, fault, Journal());
+    }
+    journal_written_ = true;
+    if (HostFault synced = inner_.SyncHandle(directory_); synced != HostFault::kNone) {
+      return Failed(TransactionStep::kSync, synced, Journal());
+    }
+    return {};
+  }
+
+  // The commit's steps up to the last removal; the first failure stops them.
+  TransactionFailure PutInPlace() {
+    const std::vector<std::size_t> renames = RenameOrder();
+    for (std::size_t index : renames) {
+      if (TransactionFailure failure = Prepare(outputs_[index]); failure.step != TransactionStep::kNone) return failure;
+    }
+    for (std::size_t index : order_) {
+      Output& output = outputs_[index];
+      if (output.written || !output.remove_final) continue;
+      if (TransactionFailure failure = PrepareRemoval(output); failure.step != TransactionStep::kNone) return failure;
+    }
+    if (TransactionFailure failure = WriteJournal(renames); failure.step != TransactionStep::kNone) return failure;
+    for (std::size_t i = 0; i < renames.size(); ++i) {
+      Output& output = outputs_[renames[i]];
+      // Every file the last one names is on the disk before it is renamed.
+      if (i + 1 == renames.size() && i > 0) {
+        if (HostFault fault = inner_.SyncHandle(directory_); fault != HostFault::kNone) {
+          return Failed(TransactionStep::kSync, fault, output.final_entry);
+        }
+      }
+      if (HostFault fault = CheckTemporary(output); fault != HostFault::kNone) {
+        const bool replaced = fault == HostFault::kAccessDenied || fault == HostFault::kNotFound;
+        return Failed(replaced ? TransactionStep::kReplaced : TransactionStep::kRename, fault, output.temporary);
+      }
+      if (HostFault fault = inner_.RenameEntry(directory_, output.temporary, output.final_entry);
+          fault != HostFault::kNone) {
+        return Failed(TransactionStep::kRename, fault, output.final_entry);
+      }
+      output.renamed = true;
+      const HostFileInfo now = inner_.StatEntry(directory_, output.final_entry);
+      if (now.fault != HostFault::kNone || !now.SameFile(output.identity)) {
+        return Failed(TransactionStep::kReplaced, now.fault == HostFault::kNone ? HostFault::kAccessDenied : now.fault,
+                      output.final_entry);
+      }
+    }
+    for (std::size_t index : order_) {
+      Output& output = outputs_[index];
+      if (output.written || output.kept.empty()) continue;
+      HostFault fault = inner_.RenameEntry(directory_, output.final_entry, output.kept);
+      if (fault != HostFault::kNone) {
+        return Failed(TransactionStep::kRename, fault, output.final_entry);
+      }
       output.removed = true;
     }
-    return HostFault::kNone;
-  }
-
-  HostFault SyncAll(const std::vector<HostFileName>& directories) {
-    for (const HostFileName& directory : directories) {
-      if (HostFault fault = inner_.Sync(directory); fault != HostFault::kNone) return fault;
+    if (HostFault fault = inner_.SyncHandle(directory_); fault != HostFault::kNone) {
+      return Failed(TransactionStep::kSync, fault, "");
     }
-    return HostFault::kNone;
+    return {};
   }
 
-  HostFileSystem& inner_;
-  std::string prefix_;
-  std::vector<Output> outputs_;  // in the order the run first wrote or deleted them
+  TransactionNames names_;
+  int directory_;
+  std::string directory_path_;  // its host path, without a trailing "/"
+  int lock_;
+  bool journal_written_ = false;
+  std::vector<Output> outputs_;
+  std::vector<std::size_t> order_;  // the outputs in the order the run first wrote or deleted them
   std::unordered_map<std::string, std::size_t> by_key_;
+  std::unordered_map<int, Served> served_;
   std::string find_key_;
 };
 
 std::optional<Transaction> open_transaction;
 
-// Removes the regular files of directory whose names begin with prefix.
-void RemoveLeftovers(const HostFileName& directory, std::string_view prefix) {
-  HostFileSystem& posix = PosixFileSystem();
-  HostLocateResult where = posix.Locate(directory);
-  if (where.fault != HostFault::kNone || !where.exists) return;
-  std::vector<std::string> leftovers;
-  if (DIR* listing = opendir(where.path.c_str())) {
-    while (const dirent* entry = readdir(listing)) {
-      std::string_view entry_name(entry->d_name);
-      if (entry_name.substr(0, prefix.size()) == prefix) leftovers.emplace_back(entry_name);
-    }
-    closedir(listing);
-  }
-  HostFileName name = directory;
-  name.components.emplace_back();
-  for (const std::string& leftover : leftovers) {
-    name.components.back() = HostNameComponent{leftover, leftover};
-    posix.Delete(name);  // only files: a directory of that name is refused and stays
-  }
+void CloseTransaction() {
+  open_transaction->Release();
+  SetActiveFileSystem(&open_transaction->inner() == &PosixFileSystem() ? nullptr : &open_transaction->inner());
+  open_transaction.reset();
+  RestoreTerminationSignals();
+}
+
+// The one end of a run by a termination signal: the files of the last run
+// stay, and the process ends as the signal asked (by its earlier action, the
+// default where the caller set none), which the shell shows as 128 + n.
+[[noreturn]] void EndBySignal(int signal) {
+  open_transaction->RollBack();
+  CloseTransaction();
+  sigset_t unblocked;
+  sigemptyset(&unblocked);
+  sigaddset(&unblocked, signal);
+  sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+void Transaction::CheckTermination() {
+  if (termination_signal == 0) return;
+  EndBySignal(termination_signal);
+}
+
+// Removes the entries of directory that begin with prefix: regular files and
+// links only (a directory of that name is refused and stays); what cannot be
+// removed now is removed by a later run.
+void RemoveLeftovers(HostFileSystem& fs, int directory, const std::string& prefix) {
+  HostListResult listed = fs.ListEntries(directory, prefix);
+  for (const std::string& entry : listed.entries) fs.RemoveEntry(directory, entry);
 }
 
 }  // namespace
 
-void BeginOutputTransaction(const HostFileName& directory, std::string_view prefix) {
-  RemoveLeftovers(directory, prefix);
+TransactionFailure BeginOutputTransaction(const HostFileName& directory, const TransactionNames& names) {
+  HostFileSystem& fs = ActiveFileSystem();
+  TransactionFailure failure;
+  HostLocateResult where = fs.Locate(directory);
+  const std::string path = WithoutTrailingSlash(where.path);
+  HostOpenResult opened =
+      where.fault != HostFault::kNone ? HostOpenResult{-1, where.fault} : fs.OpenDirectory(directory);
+  if (opened.fault != HostFault::kNone) {
+    failure.step = TransactionStep::kOpenDirectory;
+    failure.fault = opened.fault;
+    failure.file = path;
+    return failure;
+  }
+  const int dir = opened.handle;
+  failure.file = path + "/" + names.lock_file;
+  HostLockResult lock = LockOutputDirectory(fs, dir, names.lock_file);
+  if (lock.handle < 0) {
+    failure.fault = lock.fault;
+    failure.holder = lock.holder;
+    failure.step = lock.not_regular  ? TransactionStep::kLockNotRegular
+                   : lock.held_by_other ? TransactionStep::kLockHeld
+                   : lock.fault == HostFault::kNone ? TransactionStep::kLock
+                                                    : TransactionStep::kLockFile;
+    if (lock.not_regular) failure.type = *lock.not_regular;
+    fs.Close(dir);
+    return failure;
+  }
+  RecoveryResult recovered = CompleteInterruptedCommit(fs, dir, names.prefix, names.prefix + "journal");
+  if (recovered.fault != HostFault::kNone) {
+    failure.step = TransactionStep::kRecovery;
+    failure.fault = recovered.fault;
+    failure.file = path + "/" + recovered.entry;
+    fs.Close(lock.handle);
+    fs.Close(dir);
+    return failure;
+  }
+  RemoveLeftovers(fs, dir, names.prefix);
   termination_signal = 0;
-  NoteTerminationSignals();
-  open_transaction.emplace(ActiveFileSystem(), std::string(prefix));
+  NoteTerminationSignals(names.interrupt_ends_run);
+  open_transaction.emplace(fs, names, dir, path, lock.handle);
   SetActiveFileSystem(&*open_transaction);
+  return {};
 }
 
 bool OutputTransactionOpen() { return open_transaction.has_value(); }
 
-namespace {
-
-void CloseTransaction() {
-  SetActiveFileSystem(&open_transaction->inner() == &PosixFileSystem() ? nullptr : &open_transaction->inner());
-  open_transaction.reset();
-  RestoreTerminationSignals();
-  // A signal that came during the last step ends the process as it asked
-  // (by its earlier action, the default where the caller set none).
-  if (termination_signal != 0) raise(termination_signal);
-}
-
-}  // namespace
-
-HostFault CommitOutputTransaction() {
-  if (!open_transaction) return HostFault::kNone;
-  HostFault fault = open_transaction->Commit();
+CommitResult CommitOutputTransaction() {
+  if (!open_transaction) return {};
+  CommitResult result = open_transaction->Commit();
   CloseTransaction();
-  return fault;
+  return result;
 }
 
 void AbandonOutputTransaction() {

@@ -32,6 +32,19 @@ void Append(const HostFileName& name, const std::string& bytes, bool truncate) {
   EXPECT_EQ(fs.Close(opened.handle), HostFault::kNone);
 }
 
+TransactionNames Names() {
+  TransactionNames names;
+  names.prefix = ".korvelix.";
+  names.lock_file = "KORVELIX.LCK";
+  names.index_file = "ECHOAREA.CTL";
+  return names;
+}
+
+void Begin(const TempDir& dir) {
+  const TransactionFailure failure = BeginOutputTransaction(NameIn(dir.path(), ""), Names());
+  ASSERT_EQ(failure.step, TransactionStep::kNone) << failure.file;
+}
+
 std::vector<std::string> Entries(const TempDir& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
@@ -46,7 +59,7 @@ TEST(OutputTransaction, AnAppendStartsFromTheLastRunsTextAndADeleteWaitsForTheCo
   TempDir dir;
   dir.WriteFile("A.CTL", "old\n");
   dir.WriteFile("B.CTL", "gone at the commit\n");
-  BeginOutputTransaction(NameIn(dir.path(), ""), ".korvelix.");
+  Begin(dir);
   Append(NameIn(dir.path(), "A.CTL"), "more\n", false);
   EXPECT_EQ(ActiveFileSystem().Delete(NameIn(dir.path(), "B.CTL")), HostFault::kNone);
   EXPECT_EQ(ActiveFileSystem().Open(NameIn(dir.path(), "B.CTL"), HostAccess::kRead, false).fault,
@@ -54,23 +67,51 @@ TEST(OutputTransaction, AnAppendStartsFromTheLastRunsTextAndADeleteWaitsForTheCo
   EXPECT_EQ(ActiveFileSystem().Delete(NameIn(dir.path(), "B.CTL")), HostFault::kNotFound);
   EXPECT_EQ(dir.ReadFile("A.CTL"), "old\n");
   EXPECT_EQ(dir.ReadFile("B.CTL"), "gone at the commit\n");
-  ASSERT_EQ(CommitOutputTransaction(), HostFault::kNone);
+  ASSERT_EQ(CommitOutputTransaction().failure.step, TransactionStep::kNone);
   EXPECT_FALSE(OutputTransactionOpen());
   EXPECT_EQ(&ActiveFileSystem(), &PosixFileSystem());
   EXPECT_EQ(dir.ReadFile("A.CTL"), "old\nmore\n");
-  EXPECT_EQ(Entries(dir), std::vector<std::string>{"A.CTL"});
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"A.CTL", "KORVELIX.LCK"}));
 }
 
 TEST(OutputTransaction, AbandonedItLeavesTheLastRunsFilesAndNoTemporary) {
   TempDir dir;
   dir.WriteFile("A.CTL", "old\n");
-  BeginOutputTransaction(NameIn(dir.path(), ""), ".korvelix.");
+  Begin(dir);
   Append(NameIn(dir.path(), "a.ctl"), "new\n", true);
   Append(NameIn(dir.path(), "NEW.CTL"), "new\n", true);
   EXPECT_TRUE(ActiveFileSystem().Locate(NameIn(dir.path(), "NEW.CTL")).exists);
   AbandonOutputTransaction();
-  EXPECT_EQ(Entries(dir), std::vector<std::string>{"A.CTL"});
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"A.CTL", "KORVELIX.LCK"}));
   EXPECT_EQ(dir.ReadFile("A.CTL"), "old\n");
+}
+
+// Two handles on one output at once each keep their own position, though
+// both are handles on the one temporary.
+TEST(OutputTransaction, TwoHandlesOnOneOutputKeepTheirOwnPositions) {
+  TempDir dir;
+  Begin(dir);
+  HostFileSystem& fs = ActiveFileSystem();
+  const HostFileName name = NameIn(dir.path(), "A.CTL");
+  HostOpenResult writer = fs.Open(name, HostAccess::kWrite, true);
+  ASSERT_EQ(writer.fault, HostFault::kNone);
+  ASSERT_EQ(fs.Write(writer.handle, "abc", 3).bytes, 3u);
+  HostOpenResult reader = fs.Open(name, HostAccess::kRead, false);
+  ASSERT_EQ(reader.fault, HostFault::kNone);
+  EXPECT_EQ(reader.position, 0);
+  char buffer[8];
+  ASSERT_EQ(fs.Read(reader.handle, buffer, 2).bytes, 2u);
+  EXPECT_EQ(std::string(buffer, 2), "ab");
+  ASSERT_EQ(fs.Write(writer.handle, "def", 3).bytes, 3u);
+  HostTransferResult rest = fs.Read(reader.handle, buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, rest.bytes), "cdef");
+  HostOpenResult appender = fs.Open(name, HostAccess::kReadWrite, false);
+  EXPECT_EQ(appender.position, 6);
+  fs.Close(writer.handle);
+  fs.Close(reader.handle);
+  fs.Close(appender.handle);
+  ASSERT_EQ(CommitOutputTransaction().failure.step, TransactionStep::kNone);
+  EXPECT_EQ(dir.ReadFile("A.CTL"), "abcdef");
 }
 
 }  // namespace

@@ -121,6 +121,9 @@ struct PlatformRules {
   // beside them begin with output_temporary_prefix.
   const char* output_lock_file;
   const char* output_temporary_prefix;
+  // Ctrl-C (SIGINT) ends a run as SIGTERM does: its outputs rolled back, 130
+  // (Linux); DOS and OS/2 ignore it, as those programs could not be stopped.
+  bool interrupt_ends_run;
 
   // The screen's text.
   ScreenText screen_text;
@@ -184,6 +187,7 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.config_names_relative_to_config_dir = false;
   rules.output_lock_file = nullptr;
   rules.output_temporary_prefix = nullptr;
+  rules.interrupt_ends_run = false;
   rules.screen_text = ScreenText::kCp437;
   for (int& status : rules.exit_status) status = 0;
 }

@@ -6,7 +6,7 @@
 
 #include "changes/change_set.h"
 #include "changes/unified_diff.h"
-#include "host/output_lock.h"
+#include "host/host_process.h"
 #include "host/output_transaction.h"
 #include "platform/platform_rules.h"
 #include "textrt/channels.h"
@@ -36,22 +36,88 @@ void WriteDiff(const ChangeSet& changes, PendingOutputs& outputs, bool colour) {
   }
 }
 
+const char* WhatTheLockFileIs(HostFileType type) {
+  switch (type) {
+    case HostFileType::kSymlink:
+      return "die Sperrdatei ist ein symbolischer Verweis";
+    case HostFileType::kDirectory:
+      return "die Sperrdatei ist ein Verzeichnis";
+    case HostFileType::kFifo:
+      return "die Sperrdatei ist eine benannte Pipe";
+    default:
+      return "die Sperrdatei ist keine gewoehnliche Datei";
+  }
+}
+
+// What failed, as the finding says it before the code's meaning.
+std::string WhatFailed(const TransactionFailure& failure) {
+  switch (failure.step) {
+    case TransactionStep::kOpenDirectory:
+      return "Ausgabeverzeichnis nicht zu oeffnen";
+    case TransactionStep::kLockFile:
+      return "Sperrdatei nicht zu oeffnen oder anzulegen";
+    case TransactionStep::kLockNotRegular:
+      return WhatTheLockFileIs(failure.type);
+    case TransactionStep::kLock:
+      return "Sperre nicht zu setzen";
+    case TransactionStep::kRecovery:
+      return "unterbrochener Abschluss eines frueheren Laufs nicht zu vollenden";
+    case TransactionStep::kMode:
+      return "Rechte der neuen Datei nicht zu setzen";
+    case TransactionStep::kSync:
+      return "nicht auf den Datentraeger zu bringen";
+    case TransactionStep::kKeep:
+      return "bisherige Datei nicht fuer die Ruecknahme aufzubewahren";
+    case TransactionStep::kJournal:
+      return "Journal des Abschlusses nicht zu schreiben";
+    case TransactionStep::kRename:
+      return "nicht an ihren Platz zu bringen";
+    case TransactionStep::kReplaced:
+      return "temporaere Datei verschwunden oder von anderer Seite ersetzt";
+    default:
+      return "";
+  }
+}
+
+// Reports failure with code, and what a rollback left, and raises code.
+[[noreturn]] void RaiseFailure(const TransactionFailure& failure, int code) {
+  ReportFinding(FindingKind::kError, failure.file, 0, WhatFailed(failure) + ": " + ErrorMeaning(code), code);
+  for (const RollbackLeft& left : failure.left) {
+    std::string text = left.new_text ? "Ruecknahme unvollstaendig: die neue Fassung blieb an ihrem Platz"
+                                     : "Ruecknahme unvollstaendig: die Datei fehlt";
+    if (!left.kept_as.empty()) text += ", die bisherige liegt als " + left.kept_as;
+    text += "; der naechste Lauf schreibt sie neu";
+    ReportFinding(FindingKind::kError, left.file, 0, text);
+  }
+  RaiseReported(code);
+}
+
 }  // namespace
 
-void BeginRunOutputs(const Text& directory) {
+void BeginRunOutputs(const Text& directory, const char* index_file) {
   const PlatformRules& rules = ActiveRules();
   if (rules.output_lock_file == nullptr) return;
-  HostFileName lock_file = CompleteFileName(JoinPath(directory, rules.output_lock_file), NameUse::kOpen).host;
-  HostLockResult lock = LockOutputDirectory(lock_file);
-  if (lock.held_by_other) {
-    ReportFinding(FindingKind::kError, lock.directory, 0,
-                  "ein anderer Lauf schreibt gerade in dieses Verzeichnis; nichts geschrieben");
+  HostFileName name = CompleteFileName(JoinPath(directory, rules.output_lock_file), NameUse::kOpen).host;
+  name.components.pop_back();
+  TransactionNames names;
+  names.prefix = rules.output_temporary_prefix;
+  names.lock_file = rules.output_lock_file;
+  names.index_file = index_file;
+  names.interrupt_ends_run = rules.interrupt_ends_run;
+  files_in_place = &ActiveFileSystem();
+  const TransactionFailure failure = BeginOutputTransaction(name, names);
+  if (failure.step == TransactionStep::kNone) return;
+  if (failure.step == TransactionStep::kLockHeld) {
+    std::string text = "ein anderer Lauf schreibt gerade in dieses Verzeichnis";
+    if (failure.holder > 0) {
+      text += " (Prozess " + std::to_string(failure.holder) + " haelt " + rules.output_lock_file + ")";
+    }
+    ReportFinding(FindingKind::kError, failure.file.substr(0, failure.file.rfind('/')), 0,
+                  text + "; nichts geschrieben");
     EndProgram(ProgramEnd::kOutputsHeld);
   }
-  if (lock.fault != HostFault::kNone) Raise(OpenFailureCode(rules, lock.fault, OpenMode::kOutput));
-  lock_file.components.pop_back();
-  files_in_place = &ActiveFileSystem();
-  BeginOutputTransaction(lock_file, rules.output_temporary_prefix);
+  const HostFault fault = failure.fault == HostFault::kNone ? HostFault::kAccessDenied : failure.fault;
+  RaiseFailure(failure, OpenFailureCode(rules, fault, OpenMode::kOutput));
 }
 
 std::string ReviewRunOutputs(const std::vector<Text>& outputs, const Text& echo_area, const OutputReview& review) {
@@ -77,8 +143,14 @@ std::string ReviewRunOutputs(const std::vector<Text>& outputs, const Text& echo_
 }
 
 void CommitRunOutputs() {
-  HostFault fault = CommitOutputTransaction();
-  if (fault != HostFault::kNone) Raise(TransferFailureCode(fault));
+  const CommitResult result = CommitOutputTransaction();
+  if (result.failure.step != TransactionStep::kNone) {
+    RaiseFailure(result.failure, TransferFailureCode(result.failure.fault));
+  }
+  if (result.late_signal != 0) {
+    ReportNote(std::string("Signal ") + HostSignalName(result.late_signal) +
+               " kam zu spaet, um den Lauf anzuhalten: seine Dateien waren schon an ihrem Platz");
+  }
 }
 
 }  // namespace korvelin

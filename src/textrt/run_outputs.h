@@ -1,8 +1,9 @@
 // The run's outputs as a whole: where the build's rules say so (Linux), the
 // files a run writes in its output directory replace those of the last run
-// only when the whole run has succeeded, and one run at a time writes there.
-// Under the DOS and OS/2 rules both operations do nothing: every file is
-// written in place and what was written stays, as those programs did.
+// only when the whole run has succeeded, and one run at a time writes there
+// (host/output_transaction.h). Under the DOS and OS/2 rules both operations
+// do nothing: every file is written in place and what was written stays, as
+// those programs did.
 #pragma once
 
 #include <string>
@@ -13,11 +14,16 @@
 
 namespace korvelin {
 
-// Takes the output directory's lock and starts writing every output under a
-// temporary name. A lock another run holds ends the program at once with a
-// finding that names the directory (ProgramEnd::kOutputsHeld); a lock file
-// that cannot be made raises the code OpenOutput would raise for a file there.
-void BeginRunOutputs(const Text& directory);
+// Takes the output directory's lock, completes a commit a killed run left
+// and starts writing every output under a temporary name. A lock another
+// run holds ends the program at once with a finding that names the
+// directory and, where known, the process holding it
+// (ProgramEnd::kOutputsHeld). Any other failure of the start is reported
+// with the file and the step that failed, and raises the code OpenOutput
+// would raise for a file there.
+// index_file: the file (upper case) the commit puts in place after every
+// other one, since it names them.
+void BeginRunOutputs(const Text& directory, const char* index_file);
 // What the run does with its outputs once they are written.
 struct OutputReview {
   bool show_diff = false;  // --diff: the diff on standard output, nothing put in place
@@ -35,8 +41,10 @@ struct OutputReview {
 // remove. Gives the summary's account of the changes; empty where the rules
 // replace nothing.
 std::string ReviewRunOutputs(const std::vector<Text>& outputs, const Text& echo_area, const OutputReview& review);
-// Puts the run's outputs in place; a refusal raises its code, and the files
-// of the last run stay.
+// Puts the run's outputs in place. A refusal is reported with the file and
+// the step, and with every file a rollback could not put back, and raises
+// its code; the files of the last run stay. A termination signal that came
+// while the files were put in place is reported as too late to stop the run.
 void CommitRunOutputs();
 
 }  // namespace korvelin

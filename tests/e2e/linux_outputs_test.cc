@@ -103,6 +103,7 @@ Started Start(const std::string& dir, const std::string& error_file, bool ignore
     dup2(error, STDERR_FILENO);
     if (chdir(dir.c_str()) != 0) _exit(126);
     if (ignore_hangup) signal(SIGHUP, SIG_IGN);
+    signal(SIGINT, SIG_DFL);  // as a terminal's foreground job has it
     execl(kExe, kExe, dir.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -257,7 +258,7 @@ TEST(LinuxOutputs, AFullDiskLeavesTheEarlierFiles) {
 }
 
 TEST(LinuxOutputs, ASignalToEndTheRunLeavesTheEarlierFiles) {
-  for (int signal : {SIGTERM, SIGHUP}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
     TempDir box;
     WriteMailbox(box.path(), 40, "ja", "old");
     ASSERT_EQ(RunProgram(kExe, {box.path()}, box.path()).exit_status, 0);
@@ -300,7 +301,10 @@ TEST(LinuxOutputs, OfTwoRunsStartedTogetherOneWritesAndTheOtherEndsAtOnce) {
   ASSERT_EQ(first_status + second_status, 75) << "exit statuses " << first_status << " and " << second_status;
   const std::string held = first_status == 75 ? box.ReadFile("first.err") : box.ReadFile("second.err");
   const std::string done = first_status == 75 ? box.ReadFile("second.err") : box.ReadFile("first.err");
-  EXPECT_EQ(held, box.Sub("CTL") + ": Fehler: ein anderer Lauf schreibt gerade in dieses Verzeichnis; nichts geschrieben\n");
+  // The run that gave up names the one that holds the lock.
+  const pid_t holder = first_status == 75 ? second.pid : first.pid;
+  EXPECT_EQ(held, box.Sub("CTL") + ": Fehler: ein anderer Lauf schreibt gerade in dieses Verzeichnis (Prozess " +
+                      std::to_string(holder) + " haelt KORVELIX.LCK); nichts geschrieben\n");
   // The completed run says only its summary.
   EXPECT_EQ(done.rfind("korvelix: 20000 Areas in ", 0), 0u) << done;
   EXPECT_EQ(done.find("Fehler"), std::string::npos) << done;
@@ -308,6 +312,60 @@ TEST(LinuxOutputs, OfTwoRunsStartedTogetherOneWritesAndTheOtherEndsAtOnce) {
   const Files together = FilesIn(box.Sub("CTL"));
   ASSERT_EQ(RunProgram(kExe, {box.path()}, box.path()).exit_status, 0);
   EXPECT_EQ(together, FilesIn(box.Sub("CTL")));
+}
+
+// A lock file that is no regular file ends the run before it writes,
+// naming it and what it is; the file it may point to is not touched.
+TEST(LinuxOutputs, ASymlinkedLockFileIsNamedAndNotFollowed) {
+  TempDir box;
+  WriteMailbox(box.path(), 40, "ja", "old");
+  ASSERT_EQ(RunProgram(kExe, {box.path()}, box.path()).exit_status, 0);
+  std::filesystem::remove(box.Sub("CTL/KORVELIX.LCK"));
+  box.WriteFile("target", "not a lock\n");
+  ASSERT_EQ(symlink(box.Sub("target").c_str(), box.Sub("CTL/KORVELIX.LCK").c_str()), 0);
+  const Files earlier = FilesIn(box.Sub("CTL"));
+  WriteMailbox(box.path(), 40, "ja", "new");
+  Started run = Start(box.path(), box.Sub("stderr"));
+  std::string output;
+  EXPECT_EQ(Finish(run, output), 1);
+  EXPECT_NE(box.ReadFile("stderr").find(box.Sub("CTL/KORVELIX.LCK") +
+                                        ": Fehler: die Sperrdatei ist ein symbolischer Verweis: "),
+            std::string::npos)
+      << box.ReadFile("stderr");
+  EXPECT_EQ(FilesIn(box.Sub("CTL")), earlier);
+  EXPECT_EQ(box.ReadFile("target"), "not a lock\n");
+}
+
+// A group letter as long as a file name may be: the temporary's name does
+// not grow with it. And where a stale file differs from the output's name
+// only in case, the Include line names the file the run wrote.
+TEST(LinuxOutputs, LongGroupNamesAndNamesThatDifferInCaseReachTheFileTheRunWrote) {
+  TempDir box;
+  const std::string letter(250, 'L');
+  WriteMailbox(box.path(), 8, "ja", "new");
+  std::string cfg = box.ReadFile("KORVELIN.CFG");
+  cfg += "GROUPSTART\nGROUPLETTER " + letter + "\nGROUPACS Normal\nGROUPSTYLE Squish Echo\n"
+         "GROUPORIGIN 2:2476/100 Die Box\nGROUPMSGDIVISION lang\n";
+  box.WriteFile("KORVELIN.CFG", cfg);
+  box.WriteFile("SQAFIX.CFG", box.ReadFile("SQAFIX.CFG") + "EchoArea AREA.1 " + letter + " \"Long\"\n");
+  box.WriteFile("CTL/A.CTL", "earlier\n");
+  box.WriteFile("CTL/A.ctl", "stale\n");
+  ASSERT_EQ(RunProgram(kExe, {box.path()}, box.path()).exit_status, 0);
+  ASSERT_TRUE(box.Exists("CTL/" + letter + ".CTL"));
+  std::istringstream index(box.ReadFile("CTL/ECHOAREA.CTL"));
+  int includes = 0;
+  for (std::string line; std::getline(index, line);) {
+    if (line.rfind("Include ", 0) != 0) continue;
+    ++includes;
+    const std::string named = ReadHostFile(line.substr(8));
+    EXPECT_NE(named.find("MsgDivisionBegin"), std::string::npos) << line;
+  }
+  EXPECT_EQ(includes, 5);
+  // One of the two got the new text, and it is the one an Include line names.
+  const bool upper_written = box.ReadFile("CTL/A.CTL") != "earlier\n";
+  EXPECT_NE(upper_written, box.ReadFile("CTL/A.ctl") != "stale\n");
+  EXPECT_NE(box.ReadFile("CTL/ECHOAREA.CTL").find(box.Sub(upper_written ? "CTL/A.CTL\n" : "CTL/A.ctl\n")),
+            std::string::npos);
 }
 
 }  // namespace

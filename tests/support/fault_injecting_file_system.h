@@ -24,10 +24,14 @@ namespace korvelin::testing {
 // other kind's number moves, since a fuzz input chooses the kind to fail by
 // its number (fuzz/support/run_choices.cc) and the corpus keeps its meaning.
 // New kinds are added at the end for the same reason.
+// The entry calls count as the name calls they replaced: RemoveEntry as
+// kDelete, RenameEntry as kRename, LinkEntry as kLink, SyncHandle as kSync.
 enum class HostCall {
-  kDriveExists, kOpen, kRead, kWrite, kSize, kSeek, kTruncate, kClose, kDelete, kLocate, kRename, kLink, kSync
+  kDriveExists, kOpen, kRead, kWrite, kSize, kSeek, kTruncate, kClose, kDelete, kLocate, kRename, kLink, kSync,
+  kOpenDirectory, kCreateUnique, kOpenEntry, kStatEntry, kStatHandle, kListEntries, kSetMode, kSetOwner,
+  kDuplicate, kLockHandle
 };
-inline constexpr int kHostCallKinds = static_cast<int>(HostCall::kSync) + 1;
+inline constexpr int kHostCallKinds = static_cast<int>(HostCall::kLockHandle) + 1;
 
 // A completed name as "C:\DIR\NAME", each component as given.
 std::string NameOf(const HostFileName& name);
@@ -36,7 +40,8 @@ std::string NameOf(const HostFileName& name);
 struct HostCallRecord {
   HostCall kind;
   // The file: "C:\DIR\NAME" with each component as given, for an open and a
-  // delete by the name, for a call on a handle by the name it was opened with;
+  // delete by the name, for a call on a handle by the name it was opened with,
+  // for a call on a directory's entry by the directory's name and the entry;
   // empty for DriveExists.
   std::string file;
   // The access of the open (for a call on a handle: of the open that gave
@@ -47,6 +52,7 @@ struct HostCallRecord {
   // for DriveExists kNone when it says yes, kNotFound when it says no.
   HostFault result;
   std::string_view written;  // the bytes a passed-on Write placed
+  bool gave_handle = false;  // the call gave out a handle (an open, a creation, a duplicate)
 };
 
 class FaultInjectingFileSystem final : public HostFileSystem {
@@ -64,6 +70,10 @@ class FaultInjectingFileSystem final : public HostFileSystem {
   int Calls(HostCall kind) const { return plans_[Index(kind)].calls; }
   // Called after every call with its record; an empty observer stops it.
   void SetObserver(std::function<void(const HostCallRecord&)> observer) { observer_ = std::move(observer); }
+  // Called before every call is failed or passed on, with its kind and file
+  // as the record names them: a test's step at the moment a real race or a
+  // crash would come (another process renaming an entry, a kill).
+  void SetBeforeCall(std::function<void(HostCall, const std::string&)> before) { before_ = std::move(before); }
 
   bool DriveExists(char drive) override;
   HostOpenResult Open(const HostFileName& name, HostAccess access, bool truncate) override;
@@ -77,9 +87,23 @@ class FaultInjectingFileSystem final : public HostFileSystem {
   HostFault Delete(const HostFileName& name) override;
   HostLocateResult Locate(const HostFileName& name) override;
   // Recorded by the name of the file moved or linked (from, existing).
-  HostFault Rename(const HostFileName& from, const HostFileName& to) override;
-  HostFault Link(const HostFileName& existing, const HostFileName& second) override;
-  HostFault Sync(const HostFileName& name) override;
+  HostOpenResult OpenDirectory(const HostFileName& name) override;
+  // Recorded by the entry created.
+  HostCreateResult CreateUnique(int directory, const std::string& prefix) override;
+  HostOpenResult OpenEntry(int directory, const std::string& entry, HostEntryOpen how) override;
+  HostFileInfo StatEntry(int directory, const std::string& entry) override;
+  HostFileInfo StatHandle(int handle) override;
+  // Recorded by the entry moved or linked (from, existing).
+  HostFault RenameEntry(int directory, const std::string& from, const std::string& to) override;
+  HostFault LinkEntry(int directory, const std::string& existing, const std::string& second) override;
+  HostFault RemoveEntry(int directory, const std::string& entry) override;
+  HostListResult ListEntries(int directory, const std::string& prefix) override;
+  HostFault SyncHandle(int handle) override;
+  HostFault SetMode(int handle, unsigned mode) override;
+  HostFault SetOwner(int handle, unsigned owner, unsigned group) override;
+  // Recorded with the access it asks for.
+  HostOpenResult Duplicate(int handle, HostAccess access) override;
+  HostFault LockHandle(int handle) override;
 
  private:
   struct Plan {
@@ -93,11 +117,22 @@ class FaultInjectingFileSystem final : public HostFileSystem {
     HostAccess access;
   };
   static std::size_t Index(HostCall kind) { return static_cast<std::size_t>(kind); }
-  // Counts the call and gives the fault it must fail with, kNone to pass it on.
-  HostFault Next(HostCall kind);
+  // Runs the step before the call, counts it and gives the fault it must
+  // fail with, kNone to pass it on.
+  HostFault Next(HostCall kind, const std::string& file);
+  // The name of a handle's file, of a directory handle's entry.
+  std::string FileOf(int handle) const;
+  std::string EntryOf(int directory, const std::string& entry) const { return FileOf(directory) + "\\" + entry; }
+  // Counts, fails or passes on (call) a call on a directory's entry or a
+  // handle, named file, and observes it.
+  template <typename Call>
+  HostFault OnFile(HostCall kind, const std::string& file, Call call);
+  // The same for a call that gives a handle on file for access.
+  template <typename Result, typename Call>
+  Result GivingHandle(HostCall kind, const std::string& file, std::optional<HostAccess> access, Call call);
   // Hands the record of the call just made to the observer.
   void Observe(HostCall kind, HostFault injected, HostFault result, std::string file, std::optional<HostAccess> access,
-               std::string_view written = {});
+               std::string_view written = {}, bool gave_handle = false);
   // The same for a call on a handle, named by the open that gave it.
   void ObserveOnHandle(HostCall kind, HostFault injected, HostFault result, int handle, std::string_view written = {});
   // Counts, fails or passes on (call) a call on the file name, and observes it.
@@ -107,6 +142,7 @@ class FaultInjectingFileSystem final : public HostFileSystem {
   HostFileSystem& real_;
   std::array<Plan, kHostCallKinds> plans_{};
   std::function<void(const HostCallRecord&)> observer_;
+  std::function<void(HostCall, const std::string&)> before_;
   std::map<int, OpenFile> open_files_;  // every handle given out and not yet closed
 };
 

@@ -42,6 +42,7 @@ constexpr PlatformRules MakeLinuxRules() {
   // A configuration tool on Linux replaces its files whole or not at all.
   rules.output_lock_file = "KORVELIX.LCK";
   rules.output_temporary_prefix = ".korvelix.";
+  rules.interrupt_ends_run = true;
   rules.screen_text = ScreenText::kUtf8;
   // 0 after a run and after a usage screen that was asked for; a failure
   // says so: 1 after the fatal message, 2 after a usage screen it led to.
