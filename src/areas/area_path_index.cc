@@ -87,8 +87,8 @@ void ReportAreaLine(std::string_view where, int line_number, std::string_view ta
                     bool replaced) {
   if (replaced && !tag.empty()) {
     ReportFinding(FindingKind::kWarning, where, line_number,
-                  "Bereich " + std::string(tag) + " steht schon weiter oben: es gilt der Pfad dieser Zeile, \"" +
-                      std::string(path) + "\"");
+                  "Bereich " + std::string(tag) + " steht schon weiter oben: es gilt der Pfad dieser Zeile, " +
+                      Quoted(path));
   }
   ReportBlockValueFindings(where, line_number, "PATH", path);
 }

@@ -8,6 +8,7 @@
 #include "areas/area_path_index.h"
 #include "config/read_configuration.h"
 #include "config/settings.h"
+#include "textrt/diagnostics.h"
 #include "textrt/text.h"
 
 namespace korvelin {
@@ -35,8 +36,6 @@ struct CheckContext {
 // Reports an error, its code after the text, and keeps the first code.
 void ReportCheckError(CheckContext& check, std::string_view where, int line, std::string_view text, int code);
 void ReportCheckWarning(std::string_view where, int line, const std::string& text);
-// A value as a finding shows it: between double quotes.
-std::string Quoted(std::string_view value);
 // Where a finding on a configured file stands: "SQAFIXCFG /fido/sqafix.cfg".
 std::string KeywordAndPath(SettingKeyword keyword, const Text& value);
 // Whether a letter holds one of a-z: it then matches no group text, which

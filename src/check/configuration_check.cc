@@ -65,17 +65,6 @@ void ReportCheckWarning(std::string_view where, int line, const std::string& tex
   ReportFinding(FindingKind::kWarning, where, line, text);
 }
 
-// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
-// added to a string at -O3.
-std::string Quoted(std::string_view value) {
-  std::string quoted;
-  quoted.reserve(value.size() + 2);
-  quoted += '"';
-  quoted += value;
-  quoted += '"';
-  return quoted;
-}
-
 int CheckConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups, AreaPathIndex& index) {
   CheckContext check{settings, groups, index, std::string(JoinPath(config_dir, "KORVELIN.CFG").view())};
   if (!ReadReported(check, check.config_file, [&] { ReadConfiguration(config_dir, settings, groups, &check.lines); })) {

@@ -112,13 +112,13 @@ void ReportUnreadLine(const Reading& reading, const Text& line, const Text& uppe
   if (keyword_found || keyword_reported) return;
   const std::string_view word = FirstWordOf(line.view());
   if (word.empty()) return;
-  Warn(reading, "kein Schluesselwort in der Zeile (\"" + std::string(word) + "\"): sie wird nicht gelesen");
+  Warn(reading, "kein Schluesselwort in der Zeile (" + Quoted(word) + "): sie wird nicht gelesen");
 }
 
 void ReportValue(const Reading& reading, const Keyword& keyword, const Text& value) {
   if (value.view().find(';') != std::string_view::npos) {
     Warn(reading, "\";\" im Wert von " + std::string(NameOf(keyword)) +
-                      ": eine Bemerkung gehoert hier zum Wert, er lautet \"" + std::string(value.view()) + "\"");
+                      ": eine Bemerkung gehoert hier zum Wert, er lautet " + Quoted(value.view()));
   }
   if (keyword.group_field != nullptr && reading.current_group < 0) {
     Warn(reading, std::string(NameOf(keyword)) + " vor dem ersten GROUPSTART: der Wert gilt fuer keine Gruppe");

@@ -118,6 +118,11 @@ struct PlatformRules {
 
   // The screen's text.
   ScreenText screen_text;
+  // A redirected screen (a log, a pipe) shows controls and bytes that are no
+  // UTF-8 in their visible form (visible_bytes.h), as a terminal shows them
+  // as "?", so that no configuration text drives what reads the log (Linux);
+  // DOS and OS/2 write every byte as it is.
+  bool redirected_screen_escapes_controls;
   // Exit status of each end the program reaches itself, by ProgramEnd.
   int exit_status[kProgramEndCount];
 };
@@ -178,6 +183,7 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.output_lock_file = nullptr;
   rules.output_temporary_prefix = nullptr;
   rules.screen_text = ScreenText::kCp437;
+  rules.redirected_screen_escapes_controls = false;
   for (int& status : rules.exit_status) status = 0;
 }
 

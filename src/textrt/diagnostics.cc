@@ -6,6 +6,8 @@
 #include "platform/platform_rules.h"
 #include "textrt/console_flush.h"
 #include "textrt/file_names.h"
+#include "textrt/text_findings.h"
+#include "textrt/visible_bytes.h"
 
 namespace korvelin {
 
@@ -19,6 +21,7 @@ bool held_written = false;
 
 // Writes one diagnostic line, or holds it while a screen may still be drawn.
 void Emit(std::string line) {
+  if (!ShownAsWritten(line, KeptControls::kTab)) line = VisibleBytes(line, KeptControls::kTab);
   line += '\n';
   if (StandardOutputIsTerminal()) {
     if (!held_written) {
@@ -53,6 +56,35 @@ std::string FormatFinding(std::string_view program, FindingKind kind, std::strin
   out += kind == FindingKind::kError ? "Fehler: " : "Warnung: ";
   out += text;
   return out;
+}
+
+// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
+// added to a string at -O3.
+std::string Quoted(std::string_view value) {
+  std::size_t kept = value.size();
+  if (kept > kQuotedBytes) {
+    // Back to the start of the character the bound falls in, unless the
+    // bytes there are no UTF-8 at all.
+    kept = kQuotedBytes;
+    for (std::size_t start = kept; start > 0 && kQuotedBytes - start < 4; --start) {
+      const std::size_t length = Utf8SequenceLength(value, start - 1);
+      if (length != 0) {
+        if (start - 1 + length > kQuotedBytes) kept = start - 1;
+        break;
+      }
+    }
+  }
+  std::string quoted;
+  quoted.reserve(kept + 32);
+  quoted += '"';
+  quoted += value.substr(0, kept);
+  quoted += '"';
+  if (kept < value.size()) {
+    quoted += " (gekuerzt, ";
+    quoted += std::to_string(value.size());
+    quoted += " Bytes)";
+  }
+  return quoted;
 }
 
 void ReportFinding(FindingKind kind, std::string_view where, int line, std::string_view text) {

@@ -7,8 +7,13 @@
 // While standard output is a terminal, the lines are held and written once
 // the last screen is drawn (WriteHeldDiagnostics, at the program's end): the
 // next screen would clear a line written in the middle of the run.
+//
+// Every line is written in its visible form (visible_bytes.h): a control
+// byte or a byte that is no UTF-8, brought in by a configuration or a host
+// name, is shown escaped and never reaches the terminal as it is.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,10 +36,19 @@ void ReportFinding(FindingKind kind, std::string_view where, int line, std::stri
 // sink is silent, so the DOS and OS/2 builds do no work of it.
 bool FindingsWanted();
 
-// The line ReportFinding writes, without its line end (tests, and callers that
-// must say the same thing twice).
+// The line ReportFinding writes, without its line end and before its bytes
+// are made visible (tests, and callers that must say the same thing twice).
 std::string FormatFinding(std::string_view program, FindingKind kind, std::string_view where, int line,
                           std::string_view text);
+
+// The most bytes of a value a finding quotes: a line that is no setting may
+// be a whole file's contents (a KORVELIN.CFG replaced by something else).
+inline constexpr std::size_t kQuotedBytes = 200;
+
+// A value as a finding shows it: between double quotes, at most kQuotedBytes
+// of it, cut at the end of a character; a value cut short is followed by
+// " (gekuerzt, N Bytes)", N its whole length.
+std::string Quoted(std::string_view value);
 
 // Reports a failure of the run as an error finding: WHERE is the keyword that
 // named the file and the file's name ("SQAFIXCFG /fido/sqafix.cfg"), or the

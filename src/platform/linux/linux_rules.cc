@@ -42,6 +42,7 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.output_lock_file = "KORVELIX.LCK";
   rules.output_temporary_prefix = ".korvelix.";
   rules.screen_text = ScreenText::kUtf8;
+  rules.redirected_screen_escapes_controls = true;
   // 0 after a run and after a usage screen that was asked for; a failure
   // says so: 1 after the fatal message, 2 after a usage screen it led to.
   rules.exit_status[static_cast<int>(ProgramEnd::kCompleted)] = 0;
