@@ -19,21 +19,25 @@ namespace {
 // Every configuration is read on channel 1.
 constexpr int kReaderChannel = 1;
 
-// Runs a reader; its failure becomes an error of where, its channel closed
-// again so that the next reader finds it free. True when it read to the end.
+// Runs a reader; its failure becomes an error of where (unless the reader
+// reported it itself), its channel closed again so that the next reader
+// finds it free. True when it read to the end.
 // After 14 the check ends, as the memory the index holds stays taken; the
 // host's allocator running out under a finding's own text is not caught
 // here but, like every such end, by the trap (14).
 bool ReadReported(CheckContext& check, std::string_view where, const std::function<void()>& read) {
   int code = 0;
+  bool reported = false;
   try {
     read();
     return true;
   } catch (const RunError& failure) {
     code = failure.code();
+    reported = failure.reported();
   }
   CloseChannel(kReaderChannel);
-  ReportCheckError(check, where, 0, ErrorMeaning(code), code);
+  if (!reported) ReportCheckError(check, where, 0, ErrorMeaning(code), code);
+  if (check.first_error == 0) check.first_error = code;
   if (code == kOutOfStringSpace) check.out_of_memory = true;
   return false;
 }

@@ -8,6 +8,7 @@
 #include "config/settings_names.h"
 #include "textrt/channels.h"
 #include "textrt/diagnostics.h"
+#include "textrt/root_trust.h"
 #include "textrt/paths.h"
 #include "textrt/text_findings.h"
 
@@ -175,6 +176,7 @@ void ApplyLine(const Text& line, Settings& settings, GroupTable& groups, Reading
 void ReadConfiguration(const Text& config_dir, Settings& settings, GroupTable& groups, ConfigurationLines* lines) {
   const Text name = JoinPath(config_dir, "KORVELIN.CFG");
   OpenInput(name, kConfigChannel);
+  RefuseUntrustedForRoot(name, kConfigChannel);
   Reading reading;
   reading.lines = lines;
   reading.findings = FindingsWanted();

@@ -109,6 +109,11 @@ struct PlatformRules {
   // the shell does (Linux); DOS and OS/2 take it from the current directory.
   bool config_names_relative_to_config_dir;
 
+  // Run as root, KORVELIN.CFG (which decides where the run writes) is
+  // refused where a user other than root and its owner may write it or the
+  // directory holding it (root_trust.h); DOS and OS/2 know no such users.
+  bool root_refuses_configuration_others_may_write;
+
   // The run's outputs: written in place, as the DOS and OS/2 programs did
   // (none), or replaced whole at the end of a run that succeeded, one run at
   // a time under a lock file of this name in EchoCtlPath; the temporaries
@@ -180,6 +185,7 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.include_lines_name_host_paths = false;
   rules.names_use_join_separator_only = false;
   rules.config_names_relative_to_config_dir = false;
+  rules.root_refuses_configuration_others_may_write = false;
   rules.output_lock_file = nullptr;
   rules.output_temporary_prefix = nullptr;
   rules.screen_text = ScreenText::kCp437;

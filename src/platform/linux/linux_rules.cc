@@ -38,6 +38,8 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.include_lines_name_host_paths = true;
   rules.names_use_join_separator_only = true;
   rules.config_names_relative_to_config_dir = true;
+  // Root's crontab runs it: a configuration others may change is refused.
+  rules.root_refuses_configuration_others_may_write = true;
   // A configuration tool on Linux replaces its files whole or not at all.
   rules.output_lock_file = "KORVELIX.LCK";
   rules.output_temporary_prefix = ".korvelix.";
