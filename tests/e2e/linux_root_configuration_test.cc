@@ -48,25 +48,25 @@ struct TrustCase {
   std::string refusal;
 };
 
+// The refusals, after "Fehler: ": the file's, by its mode; the directory's
+// (@DIR@ for its path).
+std::string FileRefusal(const char* mode) {
+  return std::string("andere als root und der Eigentuemer duerfen die Datei schreiben (Eigentuemer root, Modus ") +
+         mode + "): als root wird sie nicht gelesen (75)";
+}
+const std::string kDirectoryRefusal =
+    "andere als root und der Eigentuemer duerfen das Verzeichnis \"@DIR@\" schreiben (Eigentuemer root, Modus "
+    "0777), ohne Sticky-Bit: als root wird die Datei nicht gelesen (75)";
+
 const TrustCase kCases[] = {
     {"root's own 0644 file", 0644, 0, 0755, Place::kInMailbox, ""},
-    {"a group-writable file", 0664, 0, 0755, Place::kInMailbox,
-     "andere als root und der Eigentuemer duerfen die Datei schreiben (Eigentuemer root, Modus 0664): als root wird "
-     "sie nicht gelesen (75)"},
-    {"a world-writable file", 0646, 0, 0755, Place::kInMailbox,
-     "andere als root und der Eigentuemer duerfen die Datei schreiben (Eigentuemer root, Modus 0646): als root wird "
-     "sie nicht gelesen (75)"},
-    {"a directory everyone may write", 0644, 0, 0777, Place::kInMailbox,
-     "andere als root und der Eigentuemer duerfen das Verzeichnis \"@DIR@\" schreiben (Eigentuemer root, Modus "
-     "0777), ohne Sticky-Bit: als root wird die Datei nicht gelesen (75)"},
+    {"a group-writable file", 0664, 0, 0755, Place::kInMailbox, FileRefusal("0664")},
+    {"a world-writable file", 0646, 0, 0755, Place::kInMailbox, FileRefusal("0646")},
+    {"a directory everyone may write", 0644, 0, 0777, Place::kInMailbox, kDirectoryRefusal},
     {"a sticky directory everyone may write", 0644, 0, 01777, Place::kInMailbox, ""},
     {"a file of another user, who alone may write it", 0644, 65534, 0755, Place::kInMailbox, ""},
-    {"a link to a file in a directory everyone may write", 0644, 0, 0777, Place::kLinkToElsewhere,
-     "andere als root und der Eigentuemer duerfen das Verzeichnis \"@DIR@\" schreiben (Eigentuemer root, Modus "
-     "0777), ohne Sticky-Bit: als root wird die Datei nicht gelesen (75)"},
-    {"a link to a group-writable file", 0664, 0, 0755, Place::kLinkToElsewhere,
-     "andere als root und der Eigentuemer duerfen die Datei schreiben (Eigentuemer root, Modus 0664): als root wird "
-     "sie nicht gelesen (75)"},
+    {"a link to a file in a directory everyone may write", 0644, 0, 0777, Place::kLinkToElsewhere, kDirectoryRefusal},
+    {"a link to a group-writable file", 0664, 0, 0755, Place::kLinkToElsewhere, FileRefusal("0664")},
     {"a link to a trusted file", 0644, 0, 0755, Place::kLinkToElsewhere, ""},
 };
 
