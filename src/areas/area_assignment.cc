@@ -6,6 +6,7 @@
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "areas/echo_area_entry_reader.h"
+#include "areas/group_letter_index.h"
 #include "textrt/channels.h"
 
 namespace korvelin {
@@ -58,22 +59,21 @@ void CloseDivisions(const Settings& settings, const GroupTable& groups) {
   }
 }
 
-// Every row whose Letter equals the upper-cased group text takes the area;
-// the Letter itself is compared as configured, so a lower-case one never
-// matches. True when at least one row took it.
-bool AssignArea(const Settings& settings, GroupTable& groups, const AreaPathIndex& index,
-                const EchoAreaEntry& area) {
+// Every row whose Letter equals the upper-cased group text takes the area,
+// in row order; the Letter itself is compared as configured, so a lower-case
+// one never matches. True when at least one row took it.
+bool AssignArea(const Settings& settings, GroupTable& groups, const GroupLetterIndex& letters,
+                const AreaPathIndex& index, const EchoAreaEntry& area) {
   bool taken = false;
   const Text group = UCase(area.Group);
-  for (int row = 0; row <= groups.High(); ++row) {
-    if (!RowTakesArea(groups[row], area.Tag.view(), group.view())) continue;
+  letters.ForEachRowTaking(area.Tag.view(), group.view(), [&](int row) {
     taken = true;
     // Counted before the block is written: WriteAreaBlock numbers the area
     // by the count that already includes it.
     ++groups[row].AreaCount;
     Text path = FindAreaPath(index, area.Tag);
     WriteAreaBlock(settings, groups[row], area, path);
-  }
+  });
   return taken;
 }
 
@@ -82,10 +82,6 @@ Text NoGroupLine(const EchoAreaEntry& area) {
 }
 
 }  // namespace
-
-bool RowTakesArea(const GroupEntry& row, std::string_view tag, std::string_view upper_group) {
-  return !tag.empty() && row.Letter.view() == upper_group;
-}
 
 bool IsEchoAreaLine(const Text& line) { return BeginsWithKeyword(TrimFront(line.view()), kKeyword); }
 
@@ -129,10 +125,11 @@ int RunAreaAssignment(const Settings& settings, GroupTable& groups, const AreaPa
   // The test for the end comes after each record, so a file of zero bytes
   // fails at its first read (62) with NoGroup.LOG already created.
   int without_group = 0;
+  const GroupLetterIndex letters(groups);
   for (;;) {
     EchoAreaEntry area;
     if (!ReadEchoAreaEntry(kSqaFixChannel, area)) break;
-    if (!AssignArea(settings, groups, index, area)) {
+    if (!AssignArea(settings, groups, letters, index, area)) {
       WriteLine(kNoGroupChannel, NoGroupLine(area));
       ++without_group;
     }

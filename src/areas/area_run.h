@@ -1,7 +1,6 @@
 // The area run: group control files, NoGroup.LOG, area blocks, ECHOAREA.CTL.
 #pragma once
 
-#include <string_view>
 
 #include "areas/area_path_index.h"
 #include "config/settings.h"
@@ -16,9 +15,6 @@ struct EchoAreaEntry {
   Text Description;
 };
 
-// Whether row takes the area of tag: the area has a tag, and the row's
-// Letter, as configured, equals upper_group, the area's Group upper-cased.
-bool RowTakesArea(const GroupEntry& row, std::string_view tag, std::string_view upper_group);
 // Creates every group control file, assigns the SqaFix areas, writes
 // NoGroup.LOG and closes every division. Gives the number of areas listed in
 // NoGroup.LOG, for the run's summary.

@@ -10,6 +10,7 @@
 #include "areas/area_line_words.h"
 #include "areas/area_run.h"
 #include "areas/echo_area_entry_reader.h"
+#include "areas/group_letter_index.h"
 #include "check/check_steps.h"
 #include "textrt/channels.h"
 #include "textrt/text_findings.h"
@@ -34,6 +35,7 @@ struct AreaKey {
 struct SqaFixPass {
   CheckContext& check;
   std::string where;
+  const GroupLetterIndex letters;
   int line_number = 0;
   std::vector<bool> row_takes_areas = {};
   std::vector<AreaKey> keys = {};
@@ -119,11 +121,10 @@ void CheckArea(SqaFixPass& pass, const EchoAreaWords& area) {
   if (area.tag.empty()) return;
   const std::string_view group = UpperCased(pass.upper_group, area.group);
   bool taken = false;
-  for (int row = 0; row <= pass.check.groups.High(); ++row) {
-    if (!RowTakesArea(pass.check.groups[row], area.tag, group)) continue;
+  pass.letters.ForEachRowTaking(area.tag, group, [&](int row) {
     pass.row_takes_areas[static_cast<std::size_t>(row)] = true;
     taken = true;
-  }
+  });
   CheckDescription(pass, area);
   pass.keys.push_back(KeyOf(area.tag, pass.by_tag, pass.line_number));
   if (!taken) return;
@@ -147,7 +148,7 @@ void ReportGroupsWithoutAreas(const SqaFixPass& pass) {
 }  // namespace
 
 void CheckSqaFixAreas(CheckContext& check) {
-  SqaFixPass pass{check, std::string(check.settings.SqaFixCfg.view())};
+  SqaFixPass pass{check, std::string(check.settings.SqaFixCfg.view()), GroupLetterIndex(check.groups)};
   pass.row_takes_areas.assign(static_cast<std::size_t>(check.groups.High()) + 1, false);
   pass.by_tag = NamesAreasByTag(check.settings);
   OpenInput(check.settings.SqaFixCfg, kSqaFixChannel);
