@@ -55,6 +55,14 @@ std::uint32_t FoldedHash(std::string_view name) {
 // the order added, until this many are merged into the sorted hashes.
 constexpr std::size_t kAddedHashesMerged = 256;
 
+// Sets found to the entry spelled exactly name, where directory has one.
+bool ExactEntry(const std::string& directory, const std::string& name, DirectoryLookup& found) {
+  struct stat info;
+  if (lstat(JoinHostPath(directory, name).c_str(), &info) != 0) return false;
+  found = {name, 0, false, S_ISREG(info.st_mode)};
+  return true;
+}
+
 bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
 // The best of the entries equal to one form ignoring case: the one equal
@@ -288,13 +296,9 @@ DirectoryLookup DirectoryCache::LookUpIndexed(const Listing& listing, const std:
   }
   // No case variant was there when the directory was read or since the
   // program added one: only an exact spelling another process made can be.
-  struct stat info;
-  if (lstat(JoinHostPath(directory, component.given).c_str(), &info) == 0) {
-    return {component.given, 0, false, S_ISREG(info.st_mode)};
-  }
-  if (shortened && lstat(JoinHostPath(directory, component.completed).c_str(), &info) == 0) {
-    return {component.completed, 0, false, S_ISREG(info.st_mode)};
-  }
+  DirectoryLookup found;
+  if (ExactEntry(directory, component.given, found)) return found;
+  if (shortened && ExactEntry(directory, component.completed, found)) return found;
   return {};
 }
 
@@ -373,19 +377,15 @@ DirectoryCache::Choice DirectoryCache::Choose(const Listing& listing, const Host
 }
 
 DirectoryLookup DirectoryCache::LookUpOnDisk(const std::string& directory, const HostNameComponent& component) {
-  struct stat info;
   // An entry equal byte for byte to the form given wins without a scan.
-  if (lstat(JoinHostPath(directory, component.given).c_str(), &info) == 0) {
-    return {component.given, 0, false, S_ISREG(info.st_mode)};
-  }
+  DirectoryLookup found;
+  if (ExactEntry(directory, component.given, found)) return found;
   const bool shortened = component.given != component.completed;
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) {
     if (errno != EACCES) return {std::nullopt, errno};
     // Searchable but not listable: only the exact spellings can be found.
-    if (shortened && lstat(JoinHostPath(directory, component.completed).c_str(), &info) == 0) {
-      return {component.completed, 0, false, S_ISREG(info.st_mode)};
-    }
+    if (shortened && ExactEntry(directory, component.completed, found)) return found;
     return {};
   }
   Candidate given;
