@@ -67,6 +67,11 @@ HostUntrusted JudgeDirectory(const std::string& path, const struct stat& file, b
   const bool reaches = listed && (link_found ? follow_link && fstatat(fd, name.c_str(), &reached, 0) == 0 : true);
   close(fd);
   if (!reaches || !SameFile(reached, file)) return Replaced(path);
+  if (dir_stat.st_uid != 0 && dir_stat.st_uid != file.st_uid) {
+    HostUntrusted foreign = Untrusted(directory, true, dir_stat);
+    foreign.foreign_owner = true;
+    return foreign;
+  }
   if ((dir_stat.st_mode & kWritableByOthers) != 0 && (dir_stat.st_mode & S_ISVTX) == 0) {
     return Untrusted(directory, true, dir_stat);
   }

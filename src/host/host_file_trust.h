@@ -24,6 +24,9 @@ struct HostUntrusted {
   unsigned mode = 0;
   // The name led elsewhere than to the file open (replaced meanwhile).
   bool replaced = false;
+  // A directory owned by a user other than root and the file's owner, who
+  // may replace its entries whatever its mode.
+  bool foreign_owner = false;
 };
 
 // Judges the file open as handle (a descriptor of the POSIX file system),
@@ -31,8 +34,10 @@ struct HostUntrusted {
 // holding host_path, opened as a directory and checked to hold that very
 // file; and where host_path is a symbolic link, also the directory holding
 // the file it leads to. Group- or world-writable is untrusted, except for a
-// directory with the sticky bit (only an entry's owner may replace it). A
-// name that cannot be judged (a directory that cannot be opened) is untrusted.
+// directory with the sticky bit (only an entry's owner may replace it); so
+// is a directory owned by a user other than root and the file's owner, as
+// sshd's StrictModes judges. A name that cannot be judged (a directory that
+// cannot be opened) is untrusted.
 HostUntrusted UntrustedForRoot(int handle, const std::string& host_path);
 
 }  // namespace korvelin

@@ -22,6 +22,10 @@ std::string Mode(unsigned mode) {
 std::string Refusal(const HostUntrusted& untrusted) {
   if (untrusted.replaced) return "die Datei ist nicht mehr die unter diesem Namen: als root wird sie nicht gelesen";
   const std::string whose = " (Eigentuemer " + untrusted.owner + ", Modus " + Mode(untrusted.mode) + ")";
+  if (untrusted.foreign_owner) {
+    return "das Verzeichnis " + Quoted(untrusted.path) + " gehoert weder root noch dem Eigentuemer der Datei" + whose +
+           ": als root wird die Datei nicht gelesen";
+  }
   if (!untrusted.directory) {
     return "andere als root und der Eigentuemer duerfen die Datei schreiben" + whose + ": als root wird sie nicht gelesen";
   }

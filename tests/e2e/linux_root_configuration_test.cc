@@ -2,6 +2,7 @@
 // decides where root writes, so root refuses one that a user other than
 // root and its owner may write, or whose directory such a user may write
 // (a sticky directory excepted), before it reads a line or writes a file.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,13 +44,15 @@ struct TrustCase {
   // target's directory).
   mode_t directory_mode;
   Place place;
+  // The owner of that directory.
+  uid_t directory_owner;
   // The finding's text after "Fehler: ", @DIR@ for the directory; empty when
   // the configuration is taken.
   std::string refusal;
 };
 
 // The refusals, after "Fehler: ": the file's, by its mode; the directory's
-// (@DIR@ for its path).
+// (@DIR@ for its path, @OWNER@ for the name of uid 65534).
 std::string FileRefusal(const char* mode) {
   return std::string("andere als root und der Eigentuemer duerfen die Datei schreiben (Eigentuemer root, Modus ") +
          mode + "): als root wird sie nicht gelesen (75)";
@@ -59,16 +62,29 @@ const std::string kDirectoryRefusal =
     "0777), ohne Sticky-Bit: als root wird die Datei nicht gelesen (75)";
 
 const TrustCase kCases[] = {
-    {"root's own 0644 file", 0644, 0, 0755, Place::kInMailbox, ""},
-    {"a group-writable file", 0664, 0, 0755, Place::kInMailbox, FileRefusal("0664")},
-    {"a world-writable file", 0646, 0, 0755, Place::kInMailbox, FileRefusal("0646")},
-    {"a directory everyone may write", 0644, 0, 0777, Place::kInMailbox, kDirectoryRefusal},
-    {"a sticky directory everyone may write", 0644, 0, 01777, Place::kInMailbox, ""},
-    {"a file of another user, who alone may write it", 0644, 65534, 0755, Place::kInMailbox, ""},
-    {"a link to a file in a directory everyone may write", 0644, 0, 0777, Place::kLinkToElsewhere, kDirectoryRefusal},
-    {"a link to a group-writable file", 0664, 0, 0755, Place::kLinkToElsewhere, FileRefusal("0664")},
-    {"a link to a trusted file", 0644, 0, 0755, Place::kLinkToElsewhere, ""},
+    {"root's own 0644 file", 0644, 0, 0755, Place::kInMailbox, 0, ""},
+    {"a group-writable file", 0664, 0, 0755, Place::kInMailbox, 0, FileRefusal("0664")},
+    {"a world-writable file", 0646, 0, 0755, Place::kInMailbox, 0, FileRefusal("0646")},
+    {"a directory everyone may write", 0644, 0, 0777, Place::kInMailbox, 0, kDirectoryRefusal},
+    {"a sticky directory everyone may write", 0644, 0, 01777, Place::kInMailbox, 0, ""},
+    {"a file of another user, who alone may write it", 0644, 65534, 0755, Place::kInMailbox, 0, ""},
+    {"a link to a file in a directory everyone may write", 0644, 0, 0777, Place::kLinkToElsewhere, 0, kDirectoryRefusal},
+    {"a link to a group-writable file", 0664, 0, 0755, Place::kLinkToElsewhere, 0, FileRefusal("0664")},
+    {"a link to a trusted file", 0644, 0, 0755, Place::kLinkToElsewhere, 0, ""},
+    {"a directory of another user", 0644, 0, 0755, Place::kInMailbox, 65534,
+     "das Verzeichnis \"@DIR@\" gehoert weder root noch dem Eigentuemer der Datei (Eigentuemer @OWNER@, Modus 0755): "
+     "als root wird die Datei nicht gelesen (75)"},
+    {"a sticky directory of another user", 0644, 0, 01777, Place::kInMailbox, 65534,
+     "das Verzeichnis \"@DIR@\" gehoert weder root noch dem Eigentuemer der Datei (Eigentuemer @OWNER@, Modus 1777): "
+     "als root wird die Datei nicht gelesen (75)"},
+    {"the file's owner's directory", 0644, 65534, 0755, Place::kInMailbox, 65534, ""},
 };
+
+// The name a diagnostic gives the owner uid.
+std::string OwnerName(uid_t uid) {
+  const passwd* entry = getpwuid(uid);
+  return entry != nullptr ? entry->pw_name : "uid " + std::to_string(uid);
+}
 
 // The mailbox: KORVELIN.CFG (or the link), the two configurations, ctl.
 struct Mailbox {
@@ -91,6 +107,7 @@ void Prepare(Mailbox& m, const TrustCase& c) {
   ASSERT_EQ(chmod(file.c_str(), c.file_mode), 0);
   ASSERT_EQ(chown(file.c_str(), c.file_owner, static_cast<gid_t>(-1)), 0);
   ASSERT_EQ(chmod(m.config_dir.c_str(), c.directory_mode), 0);
+  ASSERT_EQ(chown(m.config_dir.c_str(), c.directory_owner, static_cast<gid_t>(-1)), 0);
 }
 
 TEST(LinuxRootConfiguration, RootRefusesAConfigurationOthersMayWriteBeforeItWritesAnything) {
@@ -106,6 +123,7 @@ TEST(LinuxRootConfiguration, RootRefusesAConfigurationOthersMayWriteBeforeItWrit
     }
     std::string refusal = c.refusal;
     if (const std::size_t at = refusal.find("@DIR@"); at != std::string::npos) refusal.replace(at, 5, m.config_dir);
+    if (const std::size_t at = refusal.find("@OWNER@"); at != std::string::npos) refusal.replace(at, 7, OwnerName(65534));
     EXPECT_EQ(run.diagnostics, "korvelix: " + m.box.Sub("KORVELIN.CFG") + ": Fehler: " + refusal + "\n") << c.what;
     EXPECT_EQ(run.exit_status, 1) << c.what;
     EXPECT_TRUE(std::filesystem::is_empty(m.box.Sub("ctl"))) << c.what << ": the refused run wrote";
