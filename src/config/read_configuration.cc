@@ -8,8 +8,8 @@
 #include "config/settings_names.h"
 #include "textrt/channels.h"
 #include "textrt/diagnostics.h"
-#include "textrt/root_trust.h"
 #include "textrt/paths.h"
+#include "textrt/root_trust.h"
 #include "textrt/text_findings.h"
 
 namespace korvelin {
