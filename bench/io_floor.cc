@@ -25,7 +25,7 @@
 //     empty, as in the benchmark); each temporary renamed into place,
 //     ECHOAREA.CTL last after a sync of CTL, and CTL synced again
 //
-// Usage: io_floor AREAS LINE_END SEPARATOR [in-place|whole]
+// Usage: io_floor AREAS[xGROUPS] LINE_END SEPARATOR [in-place|whole]
 // (the first three as for make_mailbox; in-place unless given).
 #include <dirent.h>
 #include <fcntl.h>
@@ -216,8 +216,8 @@ void Run(const MailboxShape& shape, Outputs& outputs) {
 
   outputs.Begin();
   std::vector<std::string> group_files;
-  for (int group = 0; group < korvelin::bench::kGroups; ++group) {
-    group_files.push_back(outputs.Written(MailboxShape::GroupFile(group)));
+  for (int group = 0; group < shape.Groups(); ++group) {
+    group_files.push_back(outputs.Written(shape.GroupFile(group)));
     CreateWith(group_files.back(), shape.DivisionBegin(group));
   }
 
@@ -264,7 +264,7 @@ void Run(const MailboxShape& shape, Outputs& outputs) {
 int main(int argc, char** argv) {
   const bool outputs_given = argc == 5 && (std::strcmp(argv[4], "in-place") == 0 || std::strcmp(argv[4], "whole") == 0);
   if (argc != 4 && !outputs_given) {
-    std::fprintf(stderr, "usage: io_floor AREAS crlf|lf backslash|slash [in-place|whole]\n");
+    std::fprintf(stderr, "usage: io_floor AREAS[xGROUPS] crlf|lf backslash|slash [in-place|whole]\n");
     return 2;
   }
   std::optional<MailboxShape> shape = korvelin::bench::ShapeFromArguments(argv[1], argv[2], argv[3]);

@@ -72,7 +72,13 @@ std::optional<Value> Choose(const char* word, const std::pair<const char*, Value
   return std::nullopt;
 }
 
-std::string DivisionName(char letter) { return std::string("g") + letter + " Normal . Group " + letter; }
+std::string DivisionName(const std::string& letter) { return "g" + letter + " Normal . Group " + letter; }
+
+// A positive count, the whole of the bytes from begin to end.
+bool ParseCount(const char* begin, const char* end, int& count) {
+  auto [parsed_end, error] = std::from_chars(begin, end, count);
+  return error == std::errc() && parsed_end == end && count > 0;
+}
 
 }  // namespace
 
@@ -126,8 +132,8 @@ std::string MailboxShape::KorvelinCfg(const std::string& mailbox_dir) const {
   text += "SQAFIXCFG " + ConfigPath(mailbox_dir, kSqaFixCfg) + end;
   text += std::string("ECHOCTLPATH ") + kEchoCtlPath + end;
   text += "USEMSGAREA tag" + end;
-  for (int group = 0; group < kGroups; ++group) {
-    char letter = GroupLetter(group);
+  for (int group = 0; group < groups_; ++group) {
+    const std::string letter = GroupLetter(group);
     text += "GROUPSTART" + end;
     text += std::string("GROUPLETTER ") + letter + end;
     text += std::string("GROUPACS ") + kAcs + end;
@@ -151,7 +157,14 @@ std::string MailboxShape::OutputFile(std::string_view name) {
   return std::string(kEchoCtlPath) + "/" + std::string(name);
 }
 
-std::string MailboxShape::GroupFile(int group) { return OutputFile(std::string(1, GroupLetter(group)) + ".CTL"); }
+std::string MailboxShape::GroupLetter(int group) const {
+  if (groups_ <= 26) return std::string(1, static_cast<char>('A' + group));
+  char letter[8];
+  std::snprintf(letter, sizeof letter, "G%05d", group);
+  return letter;
+}
+
+std::string MailboxShape::GroupFile(int group) const { return OutputFile(GroupLetter(group) + ".CTL"); }
 
 std::string MailboxShape::DivisionBegin(int group) const {
   return "MsgDivisionBegin " + DivisionName(GroupLetter(group)) + conventions_.line_end + conventions_.line_end;
@@ -190,10 +203,12 @@ void MailboxShape::AppendAreaScreen(const AreaFields& fields, ScreenText& screen
 
 std::optional<MailboxShape> ShapeFromArguments(const char* areas, const char* line_end, const char* separator) {
   int count = 0;
+  int groups = kDefaultGroups;
   const char* areas_end = areas + std::strlen(areas);
-  auto [parsed_end, error] = std::from_chars(areas, areas_end, count);
-  if (error != std::errc() || parsed_end != areas_end || count <= 0) {
-    std::fprintf(stderr, "not a positive area count: %s\n", areas);
+  const char* times = std::strchr(areas, 'x');
+  if (!ParseCount(areas, times != nullptr ? times : areas_end, count) ||
+      (times != nullptr && !ParseCount(times + 1, areas_end, groups)) || groups > 99999) {
+    std::fprintf(stderr, "not a positive area count, nor AREASxGROUPS (at most 99999 groups): %s\n", areas);
     return std::nullopt;
   }
   std::optional<const char*> line_end_bytes = Choose(line_end, kLineEnds);
@@ -205,7 +220,7 @@ std::optional<MailboxShape> ShapeFromArguments(const char* areas, const char* li
   Conventions conventions;
   conventions.line_end = *line_end_bytes;
   conventions.separator = *separator_byte;
-  return MailboxShape(count, conventions);
+  return MailboxShape(count, conventions, groups);
 }
 
 }  // namespace korvelin::bench

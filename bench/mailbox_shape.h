@@ -11,8 +11,10 @@
 
 namespace korvelin::bench {
 
-// Ten groups A to J, all configured; area i goes to group i mod 10.
-inline constexpr int kGroups = 10;
+// Ten groups A to J unless a mailbox is given another count, all
+// configured; area i goes to group i mod the count. More than 26 groups are
+// named G00000, G00001 ...
+inline constexpr int kDefaultGroups = 10;
 
 // The names a run opens. The configurations lie in the mailbox directory,
 // which is the run's working directory; ECHOCTLPATH is relative.
@@ -69,14 +71,16 @@ struct AreaFields {
 
 class MailboxShape {
  public:
-  MailboxShape(int areas, Conventions conventions) : areas_(areas), conventions_(std::move(conventions)) {}
+  MailboxShape(int areas, Conventions conventions, int groups = kDefaultGroups)
+      : areas_(areas), groups_(groups), conventions_(std::move(conventions)) {}
 
   int Areas() const { return areas_; }
+  int Groups() const { return groups_; }
   const std::string& LineEnd() const { return conventions_.line_end; }
 
-  // 'A' + group.
-  static char GroupLetter(int group) { return static_cast<char>('A' + group); }
-  static int GroupOf(int area) { return area % kGroups; }
+  // 'A' + group, or G and five digits where there are more than 26 groups.
+  std::string GroupLetter(int group) const;
+  int GroupOf(int area) const { return area % groups_; }
 
   // KORVELIN.CFG for a mailbox at mailbox_dir, a host path.
   std::string KorvelinCfg(const std::string& mailbox_dir) const;
@@ -92,7 +96,7 @@ class MailboxShape {
   // The host name of a group control file or another output file, relative
   // to the mailbox: CTL/A.CTL.
   static std::string OutputFile(std::string_view name);
-  static std::string GroupFile(int group);
+  std::string GroupFile(int group) const;
 
   // The first lines of a group control file, the last one, and the block of
   // one area appended to it.
@@ -106,12 +110,14 @@ class MailboxShape {
   std::string ConfigPath(const std::string& mailbox_dir, const char* name) const;
 
   int areas_;
+  int groups_;
   Conventions conventions_;
   std::string shown_echo_ctl_path_ = kEchoCtlPath;
 };
 
 // The shape from the command-line words AREAS LINE_END SEPARATOR: a positive
-// count, "crlf" or "lf", "backslash" or "slash". Empty, with a message on
+// count, or AREASxGROUPS for another count of groups than ten (200000x10000);
+// "crlf" or "lf"; "backslash" or "slash". Empty, with a message on
 // standard error, when a word is not one of these.
 std::optional<MailboxShape> ShapeFromArguments(const char* areas, const char* line_end, const char* separator);
 

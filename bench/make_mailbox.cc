@@ -1,6 +1,6 @@
 // Writes the benchmark mailbox into a directory: KORVELIN.CFG, SQUISH.CFG,
 // SQAFIX.CFG and the empty output directory.
-// Usage: make_mailbox AREAS LINE_END SEPARATOR DIR (DIR an absolute host path).
+// Usage: make_mailbox AREAS[xGROUPS] LINE_END SEPARATOR DIR (DIR an absolute host path).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +27,7 @@ bool WritePieces(const std::string& name, int count, PieceOf piece_of) {
 
 int main(int argc, char** argv) {
   if (argc != 5 || argv[4][0] != '/') {
-    std::fprintf(stderr, "usage: make_mailbox AREAS crlf|lf backslash|slash /ABSOLUTE/DIR\n");
+    std::fprintf(stderr, "usage: make_mailbox AREAS[xGROUPS] crlf|lf backslash|slash /ABSOLUTE/DIR\n");
     return 2;
   }
   std::optional<MailboxShape> shape = korvelin::bench::ShapeFromArguments(argv[1], argv[2], argv[3]);

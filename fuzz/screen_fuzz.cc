@@ -30,6 +30,7 @@
 #include "textrt/screen_console.h"
 #include "textrt/screen_model.h"
 #include "textrt/text.h"
+#include "textrt/visible_bytes.h"
 
 using namespace korvelin;
 using namespace korvelin::fuzzing;
@@ -210,12 +211,17 @@ int ItemColumns(ScreenText text, std::string_view item) {
 
 // What a redirected console must write for the items, and its column: the
 // wrap rule's line end before an item longer than the columns left, the
-// item's bytes with each CR and LF as the line end, a tab to the next stop.
+// item's bytes (in their visible form where the rules ask for it) with each
+// CR and LF as the line end, a tab to the next stop.
 class RedirectedExpectation {
  public:
   explicit RedirectedExpectation(const PlatformRules& rules) : rules_(rules) {}
 
-  void Write(std::string_view item) {
+  void Write(std::string_view given) {
+    const std::string visible = rules_.redirected_screen_escapes_controls
+                                    ? VisibleBytes(given, KeptControls::kTabAndLineEnds)
+                                    : std::string(given);
+    std::string_view item = visible;
     int columns_left = std::max(RedirectedConsole::kWidth - column_ + 1, 0);
     if (column_ != 1 && ItemColumns(rules_.screen_text, item) > columns_left) LineEnd();
     while (!item.empty()) {
@@ -267,7 +273,7 @@ class RedirectedExpectation {
 void RunRedirected(const std::vector<Item>& items, const PlatformRules& rules) {
   std::string output;
   RedirectedConsole console([&output](std::string_view bytes) { output.append(bytes); }, rules.line_end,
-                            rules.screen_text);
+                            rules.screen_text, rules.redirected_screen_escapes_controls);
   RedirectedExpectation expected(rules);
   InputScope scope(rules, PosixFileSystem());
   scope.UseConsole(console);
@@ -288,6 +294,15 @@ void RunRedirected(const std::vector<Item>& items, const PlatformRules& rules) {
   if (code != 0) {
     Trace("redirected run ended by error " + std::to_string(code) + " at item " + std::to_string(index + 1));
     return;
+  }
+  if (rules.redirected_screen_escapes_controls) {
+    for (const char byte : output) {
+      const unsigned char value = static_cast<unsigned char>(byte);
+      if ((value < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || value == 0x7F) {
+        Finding(std::string(rules.name) + " redirected output holds control byte " + std::to_string(value));
+        break;
+      }
+    }
   }
   if (output != expected.output()) {
     std::size_t at = std::mismatch(output.begin(), output.end(), expected.output().begin(), expected.output().end())

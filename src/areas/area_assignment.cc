@@ -6,6 +6,7 @@
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "areas/echo_area_entry_reader.h"
+#include "areas/group_letter_index.h"
 #include "areas/sqafix_area_pass.h"
 #include "textrt/channels.h"
 
@@ -59,15 +60,15 @@ void CloseDivisions(const Settings& settings, const GroupTable& groups) {
   }
 }
 
-// Every row whose Letter equals the upper-cased group text takes the area;
-// the Letter itself is compared as configured, so a lower-case one never
-// matches. The path is looked up once, for the first row that takes it.
-AreaPlacement AssignArea(const Settings& settings, GroupTable& groups, const AreaPathIndex& index,
-                         const EchoAreaEntry& area, AreaWriting writing) {
+// Every row whose Letter equals the upper-cased group text takes the area,
+// in row order; the Letter itself is compared as configured, so a lower-case
+// one never matches. The path is looked up once, for the first row that
+// takes it.
+AreaPlacement AssignArea(const Settings& settings, GroupTable& groups, const GroupLetterIndex& letters,
+                         const AreaPathIndex& index, const EchoAreaEntry& area, AreaWriting writing) {
   AreaPlacement placement;
   const Text group = UCase(area.Group);
-  for (int row = 0; row <= groups.High(); ++row) {
-    if (!RowTakesArea(groups[row], area.Tag.view(), group.view())) continue;
+  letters.ForEachRowTaking(area.Tag.view(), group.view(), [&](int row) {
     if (!placement.taken) {
       placement.path_found = index.FindPath(area.Tag.view(), placement.path);
       placement.first_row = row;
@@ -77,7 +78,7 @@ AreaPlacement AssignArea(const Settings& settings, GroupTable& groups, const Are
     // by the count that already includes it.
     ++groups[row].AreaCount;
     if (writing == AreaWriting::kWrite) WriteAreaBlock(settings, groups[row], area, Text(placement.path));
-  }
+  });
   return placement;
 }
 
@@ -106,10 +107,6 @@ Text NoGroupLine(const EchoAreaEntry& area) {
 
 Text DivisionBeginLine(const Text& division) { return Concat("MsgDivisionBegin ", division); }
 
-bool RowTakesArea(const GroupEntry& row, std::string_view tag, std::string_view upper_group) {
-  return !tag.empty() && row.Letter.view() == upper_group;
-}
-
 bool IsEchoAreaLine(const Text& line) { return BeginsWithKeyword(TrimFront(line.view()), kKeyword); }
 
 EchoAreaEntry ParseEchoAreaLine(const Text& line) {
@@ -132,6 +129,7 @@ int PassSqaFixAreas(const Settings& settings, GroupTable& groups, const AreaPath
   // bytes fails at it (62) with NoGroup.LOG already created, and the last
   // line is always handled.
   int without_group = 0;
+  const GroupLetterIndex letters(groups);
   int number = 0;
   do {
     const Text line = ReadLine(kSqaFixChannel);
@@ -140,7 +138,7 @@ int PassSqaFixAreas(const Settings& settings, GroupTable& groups, const AreaPath
     if (observer != nullptr) observer->Line(number, line.view(), area_line);
     if (!area_line) continue;
     const EchoAreaEntry area = ParseEchoAreaLine(line);
-    const AreaPlacement placement = AssignArea(settings, groups, index, area, writing);
+    const AreaPlacement placement = AssignArea(settings, groups, letters, index, area, writing);
     if (!placement.taken) {
       if (write) WriteLine(kNoGroupChannel, NoGroupLine(area));
       ++without_group;

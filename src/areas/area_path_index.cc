@@ -87,8 +87,8 @@ void ReportAreaLine(FindingSink& findings, std::string_view where, int line_numb
                     std::string_view path, bool replaced) {
   if (replaced && !tag.empty()) {
     findings.Report(FindingKind::kWarning, where, line_number,
-                    "Bereich " + std::string(tag) + " steht schon weiter oben: es gilt der Pfad dieser Zeile, \"" +
-                        std::string(path) + "\"",
+                    "Bereich " + std::string(tag) + " steht schon weiter oben: es gilt der Pfad dieser Zeile, " +
+                        Quoted(path),
                     FindingTopic{"Bereich steht schon weiter oben"});
   }
 }

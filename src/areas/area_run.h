@@ -17,9 +17,6 @@ struct EchoAreaEntry {
   Text Description;
 };
 
-// Whether row takes the area of tag: the area has a tag, and the row's
-// Letter, as configured, equals upper_group, the area's Group upper-cased.
-bool RowTakesArea(const GroupEntry& row, std::string_view tag, std::string_view upper_group);
 // The line that opens a group's division: "MsgDivisionBegin " and the text.
 Text DivisionBeginLine(const Text& division);
 class SqaFixLineObserver;

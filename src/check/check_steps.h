@@ -51,8 +51,6 @@ void ReportCheckWarning(std::string_view where, int line, const std::string& tex
 // that line: "KORVELIN.CFG:3: Fehler: SQUISHCFG /fido/sq.cfg: TEXT (CODE)".
 void ReportSettingError(CheckContext& check, SettingKeyword keyword, const Text& value, std::string_view text,
                         int code);
-// A value as a finding shows it: between double quotes.
-std::string Quoted(std::string_view value);
 // How a finding names a configured file: "SQAFIXCFG /fido/sqafix.cfg".
 std::string KeywordAndPath(SettingKeyword keyword, const Text& value);
 // The group file's name as the findings show it: "A.CTL".

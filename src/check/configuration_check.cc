@@ -69,6 +69,11 @@ bool ReadReported(CheckContext& check, std::optional<SettingKeyword> keyword, co
     failure = error;
   }
   CloseChannel(kReaderChannel);
+  if (failure->reported()) {
+    // The reader said what failed itself (a KORVELIN.CFG a root run refuses).
+    if (check.first_error == 0) check.first_error = failure->code();
+    return false;
+  }
   ReportReaderFailure(check, keyword, name, *failure);
   return false;
 }
@@ -134,17 +139,6 @@ void ReportSettingError(CheckContext& check, SettingKeyword keyword, const Text&
                         int code) {
   ReportCheckError(check, check.config_file, check.lines.setting[keyword],
                    KeywordAndPath(keyword, value) + ": " + std::string(text), code);
-}
-
-// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
-// added to a string at -O3.
-std::string Quoted(std::string_view value) {
-  std::string quoted;
-  quoted.reserve(value.size() + 2);
-  quoted += '"';
-  quoted += value;
-  quoted += '"';
-  return quoted;
 }
 
 ConfigurationCheck::ConfigurationCheck(const Text& config_dir, Settings& settings, GroupTable& groups,

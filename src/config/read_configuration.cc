@@ -9,6 +9,7 @@
 #include "textrt/channels.h"
 #include "textrt/diagnostics.h"
 #include "textrt/paths.h"
+#include "textrt/root_trust.h"
 #include "textrt/text_findings.h"
 
 namespace korvelin {
@@ -112,7 +113,7 @@ void ReportUnreadLine(const Reading& reading, const Text& line, const Text& uppe
   if (keyword_found || keyword_reported) return;
   const std::string_view word = FirstWordOf(line.view());
   if (word.empty()) return;
-  Warn(reading, "kein Schluesselwort in der Zeile (\"" + std::string(word) + "\"): sie wird nicht gelesen");
+  Warn(reading, "kein Schluesselwort in der Zeile (" + Quoted(word) + "): sie wird nicht gelesen");
 }
 
 // position: where the keyword begins in the line, from 1. A keyword behind
@@ -129,7 +130,7 @@ void ReportValue(const Reading& reading, const Keyword& keyword, std::string_vie
   }
   if (value.view().find(';') != std::string_view::npos) {
     Warn(reading, "\";\" im Wert von " + std::string(NameOf(keyword)) +
-                      ": eine Bemerkung gehoert hier zum Wert, er lautet \"" + std::string(value.view()) + "\"");
+                      ": eine Bemerkung gehoert hier zum Wert, er lautet " + Quoted(value.view()));
   }
   if (keyword.group_field != nullptr && reading.current_group < 0) {
     Warn(reading, std::string(NameOf(keyword)) + " vor dem ersten GROUPSTART: der Wert gilt fuer keine Gruppe");
@@ -196,6 +197,7 @@ void ReadConfiguration(const Text& config_dir, Settings& settings, GroupTable& g
                        FindingSink* findings) {
   const Text name = JoinPath(config_dir, "KORVELIN.CFG");
   OpenInput(name, kConfigChannel);
+  RefuseUntrustedForRoot(name, kConfigChannel);
   Reading reading;
   reading.lines = lines;
   reading.findings = findings;

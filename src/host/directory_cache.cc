@@ -44,6 +44,25 @@ bool ListedBefore(std::string_view a, std::string_view b) {
   return folded != 0 ? folded < 0 : a < b;
 }
 
+// FNV-1a of the name with A-Z folded: equal for names equal ignoring case.
+std::uint32_t FoldedHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 16777619u;
+  return hash;
+}
+
+// The program's own additions to an indexed directory are kept apart, in
+// the order added, until this many are merged into the sorted hashes.
+constexpr std::size_t kAddedHashesMerged = 256;
+
+// Sets found to the entry spelled exactly name, where directory has one.
+bool ExactEntry(const std::string& directory, const std::string& name, DirectoryLookup& found) {
+  struct stat info;
+  if (lstat(JoinHostPath(directory, name).c_str(), &info) != 0) return false;
+  found = {name, 0, false, S_ISREG(info.st_mode)};
+  return true;
+}
+
 bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
 // The best of the entries equal to one form ignoring case: the one equal
@@ -93,6 +112,7 @@ DirectoryLookup DirectoryCache::Find(const std::string& directory, const HostNam
     listing = Load(directory, error);
     if (error != 0) return {std::nullopt, error};
   }
+  if (listing != nullptr && listing->indexed) return LookUpIndexed(*listing, directory, component);
   if (listing != nullptr && listing->listed) {
     Choice choice = Choose(*listing, component);
     if (choice.certain) return {std::move(choice.entry), 0, true, choice.regular_file};
@@ -112,7 +132,9 @@ DirectoryLookup DirectoryCache::Find(const std::string& directory, const HostNam
 void DirectoryCache::Added(const std::string& directory, const std::string& entry) {
   walk_.held = false;
   Listing* listing = Held(directory);
-  // A listing that cannot take the entry is dropped, to be read again when needed.
+  // An index that cannot take the entry is dropped, to be read again when
+  // needed, and so is a listing.
+  if (listing != nullptr && listing->indexed && !AddHash(*listing, FoldedHash(entry))) Free(*listing);
   if (listing != nullptr && listing->listed && !Insert(*listing, entry, true)) Free(*listing);
 }
 
@@ -190,12 +212,20 @@ DirectoryCache::Listing* DirectoryCache::Load(const std::string& directory, int&
     Free(*slot);
     return nullptr;
   }
-  const bool kept = ReadEntries(dir, *slot);
+  const std::size_t indexes = static_cast<std::size_t>(
+      std::count_if(std::begin(slots_), std::end(slots_), [](const Listing& held) { return held.indexed; }));
+  const bool kept = ReadEntries(dir, *slot, indexes < kHeldIndexes);
   closedir(dir);
   if (!kept) {
     // Too large to keep, or the memory refused: looked up on the disk.
     slot->names.Clear();
     slot->entries.Clear();
+    slot->hashes.Clear();
+    slot->indexed = false;
+    return slot;
+  }
+  if (slot->indexed) {
+    std::sort(slot->hashes.data(), slot->hashes.data() + slot->hashes.size());
     return slot;
   }
   slot->listed = true;
@@ -204,24 +234,83 @@ DirectoryCache::Listing* DirectoryCache::Load(const std::string& directory, int&
   return slot;
 }
 
-bool DirectoryCache::ReadEntries(void* dir, Listing& listing) {
+bool DirectoryCache::ReadEntries(void* dir, Listing& listing, bool index_allowed) {
   while (const dirent* entry = readdir(static_cast<DIR*>(dir))) {
     if (IsDotEntry(entry->d_name)) continue;
     const std::size_t length = std::strlen(entry->d_name);
-    if (listing.entries.size() == kMaxListedEntries || listing.names.size() + length > kMaxListedNameBytes) return false;
-    const Entry listed{static_cast<std::uint32_t>(listing.names.size()), static_cast<std::uint16_t>(length),
-                       entry->d_type == DT_REG};
-    if (!listing.names.Append(entry->d_name, length) || !listing.entries.Append(&listed, 1)) return false;
+    if (!listing.indexed) {
+      const Entry listed{static_cast<std::uint32_t>(listing.names.size()), static_cast<std::uint16_t>(length),
+                         entry->d_type == DT_REG};
+      if (listing.entries.size() < kMaxListedEntries && listing.names.size() + length <= kMaxListedNameBytes &&
+          listing.names.Append(entry->d_name, length) && listing.entries.Append(&listed, 1)) {
+        continue;
+      }
+      if (!index_allowed || !StartIndex(listing)) return false;
+    }
+    const std::uint32_t hash = FoldedHash(std::string_view(entry->d_name, length));
+    if (listing.hashes.size() == kMaxIndexedEntries || !listing.hashes.Append(&hash, 1)) return false;
   }
   return true;
+}
+
+bool DirectoryCache::StartIndex(Listing& listing) {
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    const std::uint32_t hash = FoldedHash(NameOf(listing, listing.entries[i]));
+    if (!listing.hashes.Append(&hash, 1)) return false;
+  }
+  listing.names.Clear();
+  listing.entries.Clear();
+  listing.indexed = true;
+  return true;
+}
+
+bool DirectoryCache::AddHash(Listing& listing, std::uint32_t hash) {
+  if (listing.added_hashes.size() < kAddedHashesMerged) return listing.added_hashes.Append(&hash, 1);
+  // Merged in one pass: the sorted hashes grow by the added ones at once.
+  const std::size_t had = listing.hashes.size();
+  const std::size_t adding = listing.added_hashes.size();
+  if (had + adding + 1 > kMaxIndexedEntries || !listing.hashes.Append(listing.added_hashes.data(), adding) ||
+      !listing.hashes.Append(&hash, 1)) {
+    return false;
+  }
+  std::uint32_t* begin = listing.hashes.data();
+  std::sort(begin + had, begin + had + adding + 1);
+  std::inplace_merge(begin, begin + had, begin + had + adding + 1);
+  listing.added_hashes.Clear();
+  return true;
+}
+
+bool DirectoryCache::MayHold(const Listing& listing, std::string_view name) {
+  const std::uint32_t hash = FoldedHash(name);
+  const std::uint32_t* sorted = listing.hashes.data();
+  if (std::binary_search(sorted, sorted + listing.hashes.size(), hash)) return true;
+  const std::uint32_t* added = listing.added_hashes.data();
+  return std::find(added, added + listing.added_hashes.size(), hash) != added + listing.added_hashes.size();
+}
+
+DirectoryLookup DirectoryCache::LookUpIndexed(const Listing& listing, const std::string& directory,
+                                              const HostNameComponent& component) {
+  const bool shortened = component.given != component.completed;
+  if (MayHold(listing, component.given) || (shortened && MayHold(listing, component.completed))) {
+    return LookUpOnDisk(directory, component);
+  }
+  // No case variant was there when the directory was read or since the
+  // program added one: only an exact spelling another process made can be.
+  DirectoryLookup found;
+  if (ExactEntry(directory, component.given, found)) return found;
+  if (shortened && ExactEntry(directory, component.completed, found)) return found;
+  return {};
 }
 
 void DirectoryCache::Free(Listing& listing) {
   listing.path.Clear();
   listing.names.Clear();
   listing.entries.Clear();
+  listing.hashes.Clear();
+  listing.added_hashes.Clear();
   listing.last_use = 0;
   listing.listed = false;
+  listing.indexed = false;
 }
 
 std::string_view DirectoryCache::NameOf(const Listing& listing, const Entry& entry) {
@@ -288,19 +377,15 @@ DirectoryCache::Choice DirectoryCache::Choose(const Listing& listing, const Host
 }
 
 DirectoryLookup DirectoryCache::LookUpOnDisk(const std::string& directory, const HostNameComponent& component) {
-  struct stat info;
   // An entry equal byte for byte to the form given wins without a scan.
-  if (lstat(JoinHostPath(directory, component.given).c_str(), &info) == 0) {
-    return {component.given, 0, false, S_ISREG(info.st_mode)};
-  }
+  DirectoryLookup found;
+  if (ExactEntry(directory, component.given, found)) return found;
   const bool shortened = component.given != component.completed;
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) {
     if (errno != EACCES) return {std::nullopt, errno};
     // Searchable but not listable: only the exact spellings can be found.
-    if (shortened && lstat(JoinHostPath(directory, component.completed).c_str(), &info) == 0) {
-      return {component.completed, 0, false, S_ISREG(info.st_mode)};
-    }
+    if (shortened && ExactEntry(directory, component.completed, found)) return found;
     return {};
   }
   Candidate given;

@@ -21,10 +21,19 @@
 //     The directories a mailbox run walks (the root and the directories
 //     above the mailbox, the configuration directory, CTL with one file a
 //     group) hold tens to hundreds of entries; a larger one is a shared
-//     directory or a message base, and is looked up on the disk name by name
-//     instead (the exact spellings first, else one pass over its entries
-//     that keeps nothing). So the cache's memory never passes about 1.3 MiB,
-//     whatever the size of the directories on the path.
+//     directory or a message base (or an ECHOCTLPATH of many groups, or one
+//     shared with other files). Of such a directory one read keeps an index
+//     instead: a hash of each entry's name with A-Z folded, 4 bytes an entry,
+//     at most kMaxIndexedEntries of them and kHeldIndexes indexes at once.
+//     A name is then looked up by its exact spelling (lstat); a name the
+//     index has no case variant of is missing without a further read, and
+//     only one it may have one of (or a directory that holds more entries,
+//     or none indexed) is looked for by one pass over the entries that
+//     keeps nothing. So unrelated entries cost one read of the directory,
+//     not one a lookup; the one change this does not see is another process
+//     adding a case variant of a name that has none during the run. The
+//     cache's memory never passes about 1.3 MiB of listings and 8 MiB of
+//     indexes, whatever the size of the directories on the path.
 //   - Its memory is counted host memory (host_memory.h), asked without
 //     exceptions: where the host (or a test's limit) refuses it, the
 //     directory is looked up on the disk as a large one is.
@@ -60,6 +69,8 @@ class DirectoryCache {
   static constexpr std::size_t kMaxListedEntries = 1024;
   static constexpr std::size_t kMaxListedNameBytes = 32 * 1024;
   static constexpr std::size_t kHeldListings = 32;
+  static constexpr std::size_t kMaxIndexedEntries = std::size_t{1} << 20;
+  static constexpr std::size_t kHeldIndexes = 2;
 
   // The entry of directory that component names, by the matching rules above.
   DirectoryLookup Find(const std::string& directory, const HostNameComponent& component);
@@ -93,10 +104,15 @@ class DirectoryCache {
     HostArray<char> path;    // the host directory; empty for a free slot
     HostArray<char> names;   // the entries' names, end to end
     HostArray<Entry> entries;  // by name with A-Z folded to a-z, then byte by byte
+    // A directory too large to list: the folded names' hashes, sorted, and
+    // those of the entries the program added since, in the order added.
+    HostArray<std::uint32_t> hashes;
+    HostArray<std::uint32_t> added_hashes;
     std::uint64_t last_use = 0;
     // false for a directory looked up on the disk name by name: too large,
     // not listable (searchable only), or refused the memory.
     bool listed = false;
+    bool indexed = false;
   };
   struct Choice {
     std::optional<std::string> entry;
@@ -109,8 +125,17 @@ class DirectoryCache {
   // entries are not kept; nullptr with the errno when the directory cannot be
   // read, with error 0 when not even its path could be kept.
   Listing* Load(const std::string& directory, int& error);
-  // Reads the entries of an open directory into listing; false when they are not kept.
-  static bool ReadEntries(void* dir, Listing& listing);
+  // Reads the entries of an open directory into listing: listed where they
+  // fit the bounds, else indexed where index_allowed; false when neither.
+  static bool ReadEntries(void* dir, Listing& listing, bool index_allowed);
+  // Turns the entries read so far into hashes; false when refused the memory.
+  static bool StartIndex(Listing& listing);
+  static bool AddHash(Listing& listing, std::uint32_t hash);
+  // Whether the index may hold an entry equal to name ignoring case.
+  static bool MayHold(const Listing& listing, std::string_view name);
+  // The component looked up in an indexed directory.
+  static DirectoryLookup LookUpIndexed(const Listing& listing, const std::string& directory,
+                                       const HostNameComponent& component);
   static void Free(Listing& listing);
   static std::string_view NameOf(const Listing& listing, const Entry& entry);
   // The position of the first entry not ordered before name.

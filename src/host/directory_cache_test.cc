@@ -58,11 +58,38 @@ TEST(DirectoryCache, ASmallDirectoryIsListedALargeOneLookedUpOnTheDisk) {
   const std::size_t in_use = HostMemoryInUse();
   ExpectTheMatchingRules(cache, large, "one past the bound");
   EXPECT_FALSE(cache.Holds(large.path()));
-  // Of the large directory only its path is kept, as one looked up on the disk.
-  EXPECT_LE(HostMemoryInUse(), in_use + 2 * large.path().size() + 8);
-  // Made by another process: still found, on the disk.
+  // Of the large directory its path is kept and an index of a hash an
+  // entry (its storage grown by doubling), no names.
+  EXPECT_LE(HostMemoryInUse(), in_use + 2 * large.path().size() + 8 + 2 * 4 * (DirectoryCache::kMaxListedEntries + 1));
+  // Made by another process under the spelling looked up: still found, on the disk.
   large.WriteFile("LATER", "");
   EXPECT_EQ(cache.Find(large.path(), {"LATER", "LATER"}).entry.value_or("(none)"), "LATER");
+}
+
+// The index of a large directory answers a name with no case variant in it
+// without reading the directory again: that is what keeps unrelated entries
+// from costing a read a lookup. So a case variant another process makes
+// meanwhile is not seen; one the program adds is.
+TEST(DirectoryCache, ALargeDirectoryIsReadOnceAndItsIndexKeepsTheProgramsOwnEntries) {
+  TempDir large;
+  ASSERT_TRUE(MakeEmptyFiles(large.path(), "f", 2 * DirectoryCache::kMaxListedEntries));
+  DirectoryCache cache;
+  EXPECT_FALSE(cache.Find(large.path(), {"A.CTL", "A.CTL"}).entry.has_value());
+  large.WriteFile("a.ctl", "");
+  EXPECT_FALSE(cache.Find(large.path(), {"A.CTL", "A.CTL"}).entry.has_value()) << "not read again";
+  // The program's own entries, more of them than are kept apart before a merge.
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "Own" + std::to_string(i);
+    large.WriteFile(name, "");
+    cache.Added(large.path(), name);
+  }
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "Own" + std::to_string(i);
+    EXPECT_EQ(cache.Find(large.path(), {"OWN" + std::to_string(i), "OWN" + std::to_string(i)}).entry.value_or("(none)"),
+              name);
+  }
+  // The entries read at first keep their case variants.
+  EXPECT_EQ(cache.Find(large.path(), {"F17", "F17"}).entry.value_or("(none)"), "f17");
 }
 
 TEST(DirectoryCache, ListingsAreDroppedOnceMoreAreHeldThanTheBound) {

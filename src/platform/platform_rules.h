@@ -115,6 +115,11 @@ struct PlatformRules {
   // the shell does (Linux); DOS and OS/2 take it from the current directory.
   bool config_names_relative_to_config_dir;
 
+  // Run as root, KORVELIN.CFG (which decides where the run writes) is
+  // refused where a user other than root and its owner may write it or the
+  // directory holding it (root_trust.h); DOS and OS/2 know no such users.
+  bool root_refuses_configuration_others_may_write;
+
   // The run's outputs: written in place, as the DOS and OS/2 programs did
   // (none), or replaced whole at the end of a run that succeeded, one run at
   // a time under a lock file of this name in EchoCtlPath; the temporaries
@@ -127,6 +132,11 @@ struct PlatformRules {
 
   // The screen's text.
   ScreenText screen_text;
+  // A redirected screen (a log, a pipe) shows controls and bytes that are no
+  // UTF-8 in their visible form (visible_bytes.h), as a terminal shows them
+  // as "?", so that no configuration text drives what reads the log (Linux);
+  // DOS and OS/2 write every byte as it is.
+  bool redirected_screen_escapes_controls;
   // Exit status of each end the program reaches itself, by ProgramEnd.
   int exit_status[kProgramEndCount];
 };
@@ -185,10 +195,12 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.include_lines_name_host_paths = false;
   rules.names_use_join_separator_only = false;
   rules.config_names_relative_to_config_dir = false;
+  rules.root_refuses_configuration_others_may_write = false;
   rules.output_lock_file = nullptr;
   rules.output_temporary_prefix = nullptr;
   rules.interrupt_ends_run = false;
   rules.screen_text = ScreenText::kCp437;
+  rules.redirected_screen_escapes_controls = false;
   for (int& status : rules.exit_status) status = 0;
 }
 

@@ -483,6 +483,10 @@ void DeleteFile(const Text& name) {
 
 Text FileReference(const Text& name) {
   if (!ActiveRules().include_lines_name_host_paths) return name;
+  return HostPathOnDisk(name);
+}
+
+Text HostPathOnDisk(const Text& name) {
   return OnNamedFile(name, nullptr, [&](const CompletedName*& completion) {
     const CompletedName& completed = CompleteFileName(name, NameUse::kOpen);
     completion = &completed;
@@ -505,6 +509,8 @@ void CloseAllChannels() {
 }
 
 bool AnyFileOpenedForWriting() { return file_opened_for_writing; }
+
+int ChannelHostHandle(int channel) { return OpenChannel(channel).handle; }
 
 void ResetChannelsForTesting() {
   for (Channel& ch : channels) {

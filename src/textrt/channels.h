@@ -47,6 +47,10 @@ void DeleteFile(const Text& name);
 // the Include lines: the name as given, or, in the Linux build, the host path
 // of the file as it lies on disk ("/var/spool/ftn/ctl/A.CTL").
 Text FileReference(const Text& name);
+// The host path of the named file as it lies on disk, in every build.
+Text HostPathOnDisk(const Text& name);
+// The host's handle of an open channel.
+int ChannelHostHandle(int channel);
 // The code of a read, write or close the host refused with fault: the same in every build.
 int TransferFailureCode(HostFault fault);
 // Whether this process has opened a file for writing (OpenOutput, OpenAppend).

@@ -76,7 +76,8 @@ ConsoleDevice& console_device_detail::ChooseConsoleDevice() {
                                                     std::min(size.rows, kMaxScreenRows), HostLocaleIsUtf8(),
                                                     WriteToStandardOutput, rules.screen_text);
   } else {
-    chosen_device = std::make_unique<RedirectedConsole>(WriteToStandardOutput, rules.line_end, rules.screen_text);
+    chosen_device = std::make_unique<RedirectedConsole>(WriteToStandardOutput, rules.line_end, rules.screen_text,
+                                                         rules.redirected_screen_escapes_controls);
   }
   active = chosen_device.get();
   return *chosen_device;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "textrt/file_names.h"
+#include "textrt/text_findings.h"
+#include "textrt/visible_bytes.h"
 
 namespace korvelin {
 
@@ -15,6 +17,35 @@ FindingSink* program_findings = nullptr;
 const char* KindWord(FindingKind kind) { return kind == FindingKind::kError ? "Fehler" : "Warnung"; }
 
 }  // namespace
+
+// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
+// added to a string at -O3.
+std::string Quoted(std::string_view value) {
+  std::size_t kept = value.size();
+  if (kept > kQuotedBytes) {
+    // Back to the start of the character the bound falls in, unless the
+    // bytes there are no UTF-8 at all.
+    kept = kQuotedBytes;
+    for (std::size_t start = kept; start > 0 && kQuotedBytes - start < 4; --start) {
+      const std::size_t length = Utf8SequenceLength(value, start - 1);
+      if (length != 0) {
+        if (start - 1 + length > kQuotedBytes) kept = start - 1;
+        break;
+      }
+    }
+  }
+  std::string quoted;
+  quoted.reserve(kept + 32);
+  quoted += '"';
+  quoted += value.substr(0, kept);
+  quoted += '"';
+  if (kept < value.size()) {
+    quoted += " (gekuerzt, ";
+    quoted += std::to_string(value.size());
+    quoted += " Bytes)";
+  }
+  return quoted;
+}
 
 std::string FormatFinding(std::string_view program, FindingKind kind, std::string_view file, int line,
                           std::string_view text) {
@@ -31,7 +62,7 @@ std::string FormatFinding(std::string_view program, FindingKind kind, std::strin
 }
 
 void FindingSink::Write(const std::string& line) {
-  std::string whole = line;
+  std::string whole = ShownAsWritten(line, KeptControls::kTab) ? line : VisibleBytes(line, KeptControls::kTab);
   whole += '\n';
   stream_.WriteLine(whole);
 }

@@ -9,8 +9,13 @@
 // report below does nothing and those builds' bytes never change. A reader
 // that looks for findings takes a sink that may be null, and skips the
 // looking where it is.
+//
+// Every line is written in its visible form (visible_bytes.h): a control
+// byte or a byte that is no UTF-8, brought in by a configuration or a host
+// name, is shown escaped and never reaches a terminal as it is.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -46,7 +51,17 @@ class StringDiagnosticsStream : public DiagnosticsStream {
   std::string text;
 };
 
-// The one form of a finding's line, without its line end:
+// The most bytes of a value a finding quotes: a line that is no setting may
+// be a whole file's contents (a KORVELIN.CFG replaced by something else).
+inline constexpr std::size_t kQuotedBytes = 200;
+
+// A value as a finding shows it: between double quotes, at most kQuotedBytes
+// of it, cut at the end of a character; a value cut short is followed by
+// " (gekuerzt, N Bytes)", N its whole length.
+std::string Quoted(std::string_view value);
+
+// The one form of a finding's line, without its line end and before its
+// bytes are made visible:
 //   "FILE:LINE: Fehler: TEXT"      a finding on a line of a file
 //   "FILE: Fehler: TEXT"           on a file (or directory) as a whole
 //   "PROGRAM: Fehler: TEXT"        on no file, as gcc writes it

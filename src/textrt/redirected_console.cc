@@ -8,6 +8,7 @@
 #include "textrt/byte_scan.h"
 #include "textrt/run_time_memory.h"
 #include "textrt/screen_text.h"
+#include "textrt/visible_bytes.h"
 
 namespace korvelin {
 
@@ -24,10 +25,18 @@ std::size_t NextColumnControl(std::string_view bytes, std::size_t from) {
 }  // namespace
 
 RedirectedConsole::RedirectedConsole(std::function<void(std::string_view)> sink, std::string_view line_end,
-                                     ScreenText text)
-    : sink_(std::move(sink)), line_end_(line_end), text_(text) {}
+                                     ScreenText text, bool visible)
+    : sink_(std::move(sink)), line_end_(line_end), text_(text), visible_(visible) {}
 
 void RedirectedConsole::WriteItem(std::string_view item) {
+  if (visible_ && !ShownAsWritten(item, KeptControls::kTabAndLineEnds)) {
+    WriteShownItem(VisibleBytes(item, KeptControls::kTabAndLineEnds));
+    return;
+  }
+  WriteShownItem(item);
+}
+
+void RedirectedConsole::WriteShownItem(std::string_view item) {
   // Most items are printable ASCII alone: no control, a column a byte in
   // every build's text, told by one scan.
   const bool plain = PastPrintableAscii(item, 0) == item.size();

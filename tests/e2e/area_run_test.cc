@@ -189,6 +189,20 @@ TEST(AreaRun, WorkedExampleInIncludeMode) {
   }
 }
 
+// The DOS and OS/2 consoles write a configuration's control bytes as they
+// stand: a redirected screen is the bytes the program printed.
+TEST(AreaRun, ControlBytesReachTheRedirectedScreenAsTheyStand) {
+  for (const Build& build : BothBuilds()) {
+    Mailbox mailbox;
+    mailbox.Write("USEINCLUDE ja\r\nUSEMSGAREA tag\r\n", kGroupsAB, "EchoArea T\x1b[2J\x9b C:\\MAIL\\X\r\n",
+                  std::string("EchoArea T\x1b[2J\x9b A \"D\x1b]0;t\x07\x7f\"\r\n"));
+    ProgramRun run = mailbox.Run(build);
+    EXPECT_EQ(run.exit_status, 0) << build.name;
+    EXPECT_NE(run.output.find("\r\n   TAG    T\x1b[2J\x9b\r\n   DESC   \"D\x1b]0;t\x07\x7f\"\r\n"), std::string::npos)
+        << build.name;
+  }
+}
+
 TEST(AreaRun, MergeModeCopiesAndDeletesTheGroupFilesTheSameInEveryRun) {
   const std::string merged = kExampleA + "\r\n\r\n" + kExampleB + "\r\n\r\n";
   for (const Build& build : BothBuilds()) {

@@ -39,11 +39,14 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.include_lines_name_host_paths = true;
   rules.names_use_join_separator_only = true;
   rules.config_names_relative_to_config_dir = true;
+  // Root's crontab runs it: a configuration others may change is refused.
+  rules.root_refuses_configuration_others_may_write = true;
   // A configuration tool on Linux replaces its files whole or not at all.
   rules.output_lock_file = "KORVELIX.LCK";
   rules.output_temporary_prefix = ".korvelix.";
   rules.interrupt_ends_run = true;
   rules.screen_text = ScreenText::kUtf8;
+  rules.redirected_screen_escapes_controls = true;
   // 0 after a run and after a usage screen that was asked for; a failure
   // says so: 1 after the fatal message, 2 after a usage screen it led to.
   rules.exit_status[static_cast<int>(ProgramEnd::kCompleted)] = 0;
