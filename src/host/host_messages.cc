@@ -28,9 +28,9 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-}  // namespace
-
-std::string HostCatalogueDirectory() {
+// The directory of the domain's catalogues beside the executable; empty
+// when the executable cannot be found.
+std::string CatalogueDirectory() {
   const std::string dir = ExecutableDirectory();
   if (dir.empty()) return {};
   // The build tree's catalogues lie beside the executables; /usr/bin/locale
@@ -39,9 +39,11 @@ std::string HostCatalogueDirectory() {
   return dir + "/../share/locale";
 }
 
+}  // namespace
+
 void HostStartMessages(const char* domain) {
   std::setlocale(LC_MESSAGES, "");
-  const std::string catalogues = HostCatalogueDirectory();
+  const std::string catalogues = CatalogueDirectory();
   if (!catalogues.empty()) bindtextdomain(domain, catalogues.c_str());
   bind_textdomain_codeset(domain, "UTF-8");
 }
