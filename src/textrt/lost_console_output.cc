@@ -24,10 +24,11 @@ bool ConsoleOutputLost() { return first_loss != OutputWrite::kWritten; }
 
 void ReportLostConsoleOutput(bool files_written) {
   if (!ConsoleOutputLost()) return;
-  const char* cause = first_loss == OutputWrite::kDiskFull ? ErrorMeaning(kDiskFull) : Translated("Ein-/Ausgabefehler");
-  const char* pattern = files_written
-                            ? Translated("Schreiben fehlgeschlagen ({1}); die Dateien des Laufs sind vollstaendig geschrieben")
-                            : Translated("Schreiben fehlgeschlagen ({1})");
+  const char* cause =
+      first_loss == OutputWrite::kDiskFull ? ErrorMeaning(kDiskFull) : Translated("Ein-/Ausgabefehler");
+  const char* pattern =
+      files_written ? Translated("Schreiben fehlgeschlagen ({1}); die Dateien des Laufs sind vollstaendig geschrieben")
+                    : Translated("Schreiben fehlgeschlagen ({1})");
   ReportFinding(FindingKind::kError, Translated("Standardausgabe"), 0, FillIn(pattern, {cause}));
 }
 

@@ -31,12 +31,14 @@ struct CodeMessage {
 };
 
 constexpr CodeMessage kMessages[] = {
-    {kIllegalFunctionCall, "Illegal function call", Translatable("Unzulaessiger Funktionsaufruf (etwa eine Zeile ueber 32766 Bytes)")},
+    {kIllegalFunctionCall, "Illegal function call",
+     Translatable("Unzulaessiger Funktionsaufruf (etwa eine Zeile ueber 32766 Bytes)")},
     {kOutOfMemory, "Out of memory", Translatable("Kein Speicher mehr frei")},
     {kOutOfStringSpace, "Out of string space", Translatable("Kein Platz mehr fuer Texte")},
     {kBadFileNameOrNumber, "Bad file name or number", Translatable("Kein Dateiname oder falsche Kanalnummer")},
     {kFileNotFound, "File not found", Translatable("Datei nicht gefunden")},
-    {kBadFileMode, "Bad file mode", Translatable("Falscher Dateimodus (etwa ein Geraet oder eine FIFO statt einer Datei)")},
+    {kBadFileMode, "Bad file mode",
+     Translatable("Falscher Dateimodus (etwa ein Geraet oder eine FIFO statt einer Datei)")},
     {kFileAlreadyOpen, "File already open", Translatable("Datei schon geoeffnet")},
     {kDeviceIoError, "Device I/O error", Translatable("Ein-/Ausgabefehler am Geraet")},
     {kDiskFull, "Disk full", Translatable("Datentraeger voll")},

@@ -64,20 +64,26 @@ class Mailboxes {
     box_.MakeDir("empty");
     box_.MakeDir("broken");
     box_.WriteFile("broken/KORVELIN.CFG", "");
-    WriteMailbox("good", true);
-    WriteMailbox("no-squish", false);
+    WriteMailbox("good", true, "\n");
+    WriteMailbox("no-squish", false, "\n");
+    // The DOS and OS/2 builds end a line with CR.
+    WriteMailbox("good-dos", true, "\r\n");
   }
   const TempDir& box() const { return box_; }
 
  private:
-  void WriteMailbox(const std::string& dir, bool with_squish) {
+  void WriteMailbox(const std::string& dir, bool with_squish, const std::string& eol) {
     box_.MakeDir(dir);
     box_.MakeDir(dir + "/CTL");
-    box_.WriteFile(dir + "/KORVELIN.CFG", "SQUISHCFG squish.cfg\nSQAFIXCFG sqafix.cfg\nECHOCTLPATH CTL\n"
-                                          "GROUPSTART\nGROUPLETTER A\nGROUPMSGDIVISION A\nGROUPACS 0\n"
-                                          "GROUPSTYLE Squish\nGROUPORIGIN Origin\n");
-    if (with_squish) box_.WriteFile(dir + "/squish.cfg", "EchoArea ONE /msg/one\n");
-    box_.WriteFile(dir + "/sqafix.cfg", "EchoArea ONE A \"One\"\n");
+    std::string cfg;
+    for (const char* line : {"SQUISHCFG squish.cfg", "SQAFIXCFG sqafix.cfg", "ECHOCTLPATH CTL", "GROUPSTART",
+                             "GROUPLETTER A", "GROUPMSGDIVISION A", "GROUPACS 0", "GROUPSTYLE Squish",
+                             "GROUPORIGIN Origin"}) {
+      cfg += line + eol;
+    }
+    box_.WriteFile(dir + "/KORVELIN.CFG", cfg);
+    if (with_squish) box_.WriteFile(dir + "/squish.cfg", "EchoArea ONE /msg/one" + eol);
+    box_.WriteFile(dir + "/sqafix.cfg", "EchoArea ONE A \"One\"" + eol);
   }
 
   TempDir box_;
@@ -107,15 +113,16 @@ std::vector<Scenario> Scenarios(const TempDir& box) {
       {"a finding of the check", {"--check", box.Sub("no-squish")}, false, 1, "", "",
        {"squish.cfg: ", ": file not found (53)\n"}},
       {"the progress screen of a run", {box.Sub("good")}, false, 0, "", kEnglishProgressBanner, {}},
-      {"standard output lost", {"?"}, true, 255, "", "", {"korvelix: standard output: ", ": write failed (disk full)\n"}},
+      {"standard output lost", {"?"}, true, 255, "", "",
+       {"korvelix: standard output: ", ": write failed (disk full)\n"}},
   };
 }
 
 // Runs exe for the scenario under the environment in box (or in cwd);
 // standard error is read from its file where standard output goes to the
 // full disk.
-ProgramRun RunScenario(const std::string& exe, const Scenario& scenario, const Environment& environment, const TempDir& box,
-               const std::string& cwd = "") {
+ProgramRun RunScenario(const std::string& exe, const Scenario& scenario, const Environment& environment,
+                       const TempDir& box, const std::string& cwd = "") {
   RunOptions options;
   options.environment = environment;
   if (scenario.output_to_full_disk) {
@@ -228,12 +235,15 @@ TEST_F(LinuxLocale, TheDosAndOs2BuildsNeverTranslate) {
   const Command commands[] = {{{"?"}, box.path()},
                               {{DosPath(box.Sub("missing"))}, box.path()},
                               {{DosPath(box.Sub("broken"))}, box.path()},
-                              {{DosPath(box.Sub("good"))}, box.Sub("good")}};
+                              {{DosPath(box.Sub("good-dos"))}, box.Sub("good-dos")}};
   const Environment english[] = {{"LANG=en_US.UTF-8"}, {"LANG=de_DE.UTF-8", "LANGUAGE=en"}};
   for (const Build& build : BothBuilds()) {
     for (const Command& command : commands) {
       const Scenario scenario{"", command.args, false, 0, "", "", {}};
       const ProgramRun expected = RunScenario(build.exe, scenario, {}, box, command.cwd);
+      if (command.cwd != box.path()) {
+        ASSERT_NE(expected.output.find("| KORVELIN arbeitet ... |"), std::string::npos) << build.name << " ran no area";
+      }
       for (const Environment& environment : english) {
         const std::string where = std::string(build.name) + " " + command.args[0] + " under " + Described(environment);
         ProgramRun run = RunScenario(build.exe, scenario, environment, box, command.cwd);
