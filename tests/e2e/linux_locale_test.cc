@@ -115,6 +115,8 @@ std::vector<Scenario> Scenarios(const TempDir& box) {
       {"the progress screen of a run", {box.Sub("good")}, false, 0, "", kEnglishProgressBanner, {}},
       {"standard output lost", {"?"}, true, 255, "", "",
        {"korvelix: standard output: ", ": write failed (disk full)\n"}},
+      {"standard output lost in a run", {box.Sub("good")}, true, 255, "", "",
+       {"korvelix: standard output: ", ": write failed (disk full); the run's files have all been written\n"}},
   };
 }
 
