@@ -50,4 +50,8 @@ void HostStartMessages(const char* domain) {
 
 const char* HostMessage(const char* domain, const char* text) { return dgettext(domain, text); }
 
+const char* HostMessageCount(const char* domain, const char* one, const char* many, unsigned long count) {
+  return dngettext(domain, one, many, count);
+}
+
 }  // namespace korvelin

@@ -17,5 +17,7 @@ namespace korvelin {
 void HostStartMessages(const char* domain);
 // The domain's translation of text, or text itself (the same pointer).
 const char* HostMessage(const char* domain, const char* text);
+// The domain's form of a text for count, or one for 1 and many otherwise.
+const char* HostMessageCount(const char* domain, const char* one, const char* many, unsigned long count);
 
 }  // namespace korvelin

@@ -27,6 +27,11 @@ const char* Translated(const char* german) {
   return HostMessage(started_domain, german);
 }
 
+const char* TranslatedCount(const char* german_one, const char* german_many, unsigned long count) {
+  if (started_domain == nullptr) return count == 1 ? german_one : german_many;
+  return HostMessageCount(started_domain, german_one, german_many, count);
+}
+
 std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> values) {
   std::string filled;
   filled.reserve(pattern.size());

@@ -5,14 +5,19 @@
 // text stands byte for byte.
 //
 // A text is made translatable in one of two ways, both of which xgettext
-// finds (the keywords Translated and Translatable, see po/):
-//   Translated("Datei nicht gefunden")          where it is shown;
+// finds (its keywords are Translated, Translatable and TranslatedCount; see
+// scripts/check-catalogue):
+//   Translated("Datei nicht gefunden")          where it is shown; or
 //   Translatable("Datei nicht gefunden")        where a table or a constant
 //                                               holds it, and
 //   Translated(table[i])                        where it is shown.
+// The empty text is never translated (gettext would give its header).
 // A text with values is one pattern with {1}, {2}, ... in it, filled after
 // the translation, so that a language can put the values where it needs:
 //   FillIn(Translated("Schreiben fehlgeschlagen ({1})"), {meaning}).
+// A text with a count takes the form its language gives that count
+// (TranslatedCount, a third keyword), then is filled the same way:
+//   FillIn(TranslatedCount("{1} Warnung", "{1} Warnungen", n), {std::to_string(n)}).
 #pragma once
 
 #include <initializer_list>
@@ -30,6 +35,10 @@ void StartTranslation();
 // german in the language of the locale: its translation once
 // StartTranslation has found a catalogue that has it, else german itself.
 const char* Translated(const char* german);
+// The form of a text for count: german_one for 1 and german_many for every
+// other count, as German has it, or the catalogue's form for count in the
+// locale's language.
+const char* TranslatedCount(const char* german_one, const char* german_many, unsigned long count);
 // pattern with each {N} (N from 1 to 9) replaced by the Nth of values;
 // a {N} without a value, and every other byte, stays as it is.
 std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> values);

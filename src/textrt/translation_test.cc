@@ -1,4 +1,5 @@
 // FillIn: the values of a translated text go where its pattern puts them.
+// TranslatedCount without a catalogue: the German forms, singular for 1 only.
 #include "textrt/translation.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,16 @@ TEST(FillIn, PutsEachValueWhereItsNumberStands) {
   for (const Case& c : cases) {
     EXPECT_EQ(FillIn(c.pattern, c.values), c.filled) << c.pattern;
   }
+}
+
+TEST(TranslatedCount, WithoutACatalogueTakesTheGermanSingularForOneOnly) {
+  const char one[] = "{1} Warnung";
+  const char many[] = "{1} Warnungen";
+  for (unsigned long count : {0UL, 2UL, 11UL, 21UL}) {
+    EXPECT_EQ(TranslatedCount(one, many, count), many) << count;
+  }
+  EXPECT_EQ(TranslatedCount(one, many, 1), one);
+  EXPECT_EQ(FillIn(TranslatedCount(one, many, 0), {"0"}), "0 Warnungen");
 }
 
 }  // namespace
