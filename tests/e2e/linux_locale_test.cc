@@ -226,6 +226,27 @@ TEST_F(LinuxLocale, EveryOtherLocaleGivesTheGermanTextsAsWithoutACatalogue) {
   }
 }
 
+// An installation under any prefix: the catalogue in <prefix>/share/locale
+// is found from <prefix>/bin, also beside a program named locale there (as
+// /usr/bin/locale is).
+TEST_F(LinuxLocale, AnInstalledKorvelixFindsItsCatalogueUnderShareLocale) {
+  TempDir prefix;
+  prefix.MakeDir("bin");
+  prefix.WriteFile("bin/locale", "#!/bin/sh\n");
+  std::filesystem::create_directories(prefix.Sub("share/locale/en/LC_MESSAGES"));
+  const std::filesystem::path built(KORVELIN_LINUX_EXE);
+  std::filesystem::copy_file(built.parent_path() / "locale/en/LC_MESSAGES/korvelix.mo",
+                             prefix.Sub("share/locale/en/LC_MESSAGES/korvelix.mo"));
+  const std::string installed = prefix.Sub("bin/korvelix");
+  std::filesystem::copy_file(built, installed);
+  std::filesystem::permissions(installed, std::filesystem::perms(0755));
+  Mailboxes mailboxes;
+  const Scenario asked{"the usage screen asked for", {"?"}, false, 0, "", "", {}};
+  const ProgramRun english = RunScenario(installed, asked, {"LANG=en_US.UTF-8"}, mailboxes.box());
+  EXPECT_EQ(english.exit_status, 0);
+  EXPECT_EQ(english.output, kEnglishUsageScreen);
+}
+
 TEST_F(LinuxLocale, TheDosAndOs2BuildsNeverTranslate) {
   Mailboxes mailboxes;
   const TempDir& box = mailboxes.box();
