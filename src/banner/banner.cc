@@ -1,34 +1,37 @@
-// The banner box: seven lines of 25 characters and the version line.
+// The banner box: seven lines of 25 characters and the version line. The
+// box's lines are translated where the locale asks for it (a translation
+// keeps the 25 characters); the program's name and its version line stay.
 #include "banner/banner.h"
 
 #include "textrt/console.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
 const char kVersionLine[] = "KORVELIN Version 1 Beta a3 (24.05.98)";
 
-const char kStartIdentityLine1[] = "| KORVELIN              |";
-const char kStartIdentityLine2[] = "| Areasteuerung         |";
-const char kProgressIdentityLine1[] = "| KORVELIN arbeitet ... |";
-const char kProgressIdentityLine2[] = "| Areas werden erzeugt  |";
+const char* const kStartIdentityLine1 = "| KORVELIN              |";
+const char* const kStartIdentityLine2 = Translatable("| Areasteuerung         |");
+const char* const kProgressIdentityLine1 = Translatable("| KORVELIN arbeitet ... |");
+const char* const kProgressIdentityLine2 = Translatable("| Areas werden erzeugt  |");
 
 namespace {
 
 const char kBorderLine[] = " ----------------------- ";
-const char kSharedIdentityLine3[] = "| fuer SqaFix & Squish  |";
-const char kSharedIdentityLine4[] = "| FidoNet Mailbox       |";
-const char kSharedIdentityLine5[] = "| MSGAREA-Generator     |";
+const char* const kSharedIdentityLine3 = Translatable("| fuer SqaFix & Squish  |");
+const char* const kSharedIdentityLine4 = Translatable("| FidoNet Mailbox       |");
+const char* const kSharedIdentityLine5 = Translatable("| MSGAREA-Generator     |");
 
 }  // namespace
 
 void ShowBanner(const char* identity_line1, const char* identity_line2) {
   ClearScreen();
   WriteLine(kConsole, kBorderLine);
-  WriteLine(kConsole, identity_line1);
-  WriteLine(kConsole, identity_line2);
-  WriteLine(kConsole, kSharedIdentityLine3);
-  WriteLine(kConsole, kSharedIdentityLine4);
-  WriteLine(kConsole, kSharedIdentityLine5);
+  WriteLine(kConsole, Translated(identity_line1));
+  WriteLine(kConsole, Translated(identity_line2));
+  WriteLine(kConsole, Translated(kSharedIdentityLine3));
+  WriteLine(kConsole, Translated(kSharedIdentityLine4));
+  WriteLine(kConsole, Translated(kSharedIdentityLine5));
   WriteLine(kConsole, kBorderLine);
   WriteLine(kConsole, kVersionLine);
 }

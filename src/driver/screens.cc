@@ -3,18 +3,20 @@
 #include "banner/banner.h"
 #include "textrt/console.h"
 #include "textrt/run_error.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
 namespace {
 
+// The example's command line is not marked: it is the same in every language.
 const char* const kUsageLines[] = {
-    "Bitte KORVELIN.EXE mit Angabe des Pfades zur KORVELIN.CFG starten!",
+    Translatable("Bitte KORVELIN.EXE mit Angabe des Pfades zur KORVELIN.CFG starten!"),
     "",
-    "   Beispiel:",
+    Translatable("   Beispiel:"),
     "   KORVELIN C:\\BBS\\KORVELIN\\",
     "",
-    "Es wird Standardmaessig immer KORVELIN.CFG verwendet.",
+    Translatable("Es wird Standardmaessig immer KORVELIN.CFG verwendet."),
     "",
 };
 
@@ -22,18 +24,18 @@ const char* const kUsageLines[] = {
 
 void ShowUsageScreen(const Text& config_dir, int code) {
   ShowBanner(kStartIdentityLine1, kStartIdentityLine2);
-  for (const char* line : kUsageLines) WriteLine(kConsole, line);
-  if (code == kFileNotFound) WriteLine(kConsole, "Das Programm kann die Datei KORVELIN.CFG nicht finden!");
+  for (const char* line : kUsageLines) WriteLine(kConsole, Translated(line));
+  if (code == kFileNotFound) WriteLine(kConsole, Translated("Das Programm kann die Datei KORVELIN.CFG nicht finden!"));
   if (code == kPathNotFound) {
-    WriteLine(kConsole, "Die Pfadangabe zu KORVELIN.CFG ist falsch!");
+    WriteLine(kConsole, Translated("Die Pfadangabe zu KORVELIN.CFG ist falsch!"));
     // One item, as the line always was, but not joined into one text: any
     // ConfigDir the program took, up to the longest text, can be shown.
-    WriteJoinedLine(kConsole, "Ihr angegebener Pfad: ", config_dir);
+    WriteJoinedLine(kConsole, Translated("Ihr angegebener Pfad: "), config_dir);
   }
 }
 
 void ShowFatalMessage(int code) {
-  WriteLine(kConsole, "unerwarteter Programmfehler");
+  WriteLine(kConsole, Translated("unerwarteter Programmfehler"));
   WriteNumberLine(code);
 }
 

@@ -88,6 +88,10 @@ struct PlatformRules {
   // the trap does, with a finding on standard error. The DOS and OS/2
   // consoles never learn of one.
   bool lost_console_output_fails;
+  // The gettext domain whose catalogue, chosen by the locale, translates the
+  // program's own texts (the German texts written in the source), or none:
+  // the DOS and OS/2 builds show their texts as written in every locale.
+  const char* message_domain;
 
   // Text files: the line end written, and whether a LF ends a line read (as
   // CR does, a CR LF being one line end) or is text.
@@ -186,6 +190,7 @@ constexpr void SetDosTextConventions(PlatformRules& rules) {
   rules.check_before_run = false;
   rules.diagnostics_program = nullptr;
   rules.lost_console_output_fails = false;
+  rules.message_domain = nullptr;
   rules.line_end = "\r\n";
   rules.line_feed_ends_line = false;
   rules.name_scheme = NameScheme::kDos83;

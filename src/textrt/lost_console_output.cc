@@ -1,9 +1,9 @@
 #include "textrt/lost_console_output.h"
 
-#include <string>
-
 #include "platform/platform_rules.h"
 #include "textrt/diagnostics.h"
+#include "textrt/run_error.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -24,11 +24,13 @@ bool ConsoleOutputLost() { return first_loss != OutputWrite::kWritten; }
 
 void ReportLostConsoleOutput(bool files_written) {
   if (!ConsoleOutputLost()) return;
-  std::string text = "Standardausgabe: Schreiben fehlgeschlagen (";
-  text += first_loss == OutputWrite::kDiskFull ? "Datentraeger voll" : "Ein-/Ausgabefehler";
-  text += ')';
-  if (files_written) text += "; die Dateien des Laufs sind vollstaendig geschrieben";
-  ReportFinding(FindingKind::kError, "", 0, text);
+  const char* cause =
+      first_loss == OutputWrite::kDiskFull ? ErrorMeaning(kDiskFull) : Translated("Ein-/Ausgabefehler");
+  const char* pattern = files_written
+                            ? Translated("Standardausgabe: Schreiben fehlgeschlagen ({1}); die Dateien des Laufs sind "
+                                         "vollstaendig geschrieben")
+                            : Translated("Standardausgabe: Schreiben fehlgeschlagen ({1})");
+  ReportFinding(FindingKind::kError, "", 0, FillIn(pattern, {cause}));
 }
 
 void ForgetLostConsoleOutput() { first_loss = OutputWrite::kWritten; }

@@ -16,7 +16,8 @@ void NoteStandardOutputWrite(OutputWrite result);
 bool ConsoleOutputLost();
 // The finding for a lost console write, when one was lost:
 // "Standardausgabe: Fehler: Schreiben fehlgeschlagen (Datentraeger voll)",
-// saying too that the run's files are whole when files_written.
+// saying too that the run's files are whole when files_written; in the
+// locale's language where a catalogue translates it.
 void ReportLostConsoleOutput(bool files_written);
 // Forgets a lost write (tests).
 void ForgetLostConsoleOutput();

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "textrt/translation.h"
+
 namespace korvelin {
 
 void Raise(int code) { throw RunError(code); }
@@ -20,7 +22,8 @@ namespace {
 
 // Each code's message as the BASIC run time prints it, and what it means in
 // the program's plain German (umlauts as ae, oe, ue), for the diagnostics on
-// standard error; the screens keep showing the bare number.
+// standard error, translated where the locale asks for it; the screens keep
+// showing the bare number.
 struct CodeMessage {
   int code;
   const char* text;
@@ -28,26 +31,28 @@ struct CodeMessage {
 };
 
 constexpr CodeMessage kMessages[] = {
-    {kIllegalFunctionCall, "Illegal function call", "Unzulaessiger Funktionsaufruf (etwa eine Zeile ueber 32766 Bytes)"},
-    {kOutOfMemory, "Out of memory", "Kein Speicher mehr frei"},
-    {kOutOfStringSpace, "Out of string space", "Kein Platz mehr fuer Texte"},
-    {kBadFileNameOrNumber, "Bad file name or number", "Kein Dateiname oder falsche Kanalnummer"},
-    {kFileNotFound, "File not found", "Datei nicht gefunden"},
-    {kBadFileMode, "Bad file mode", "Falscher Dateimodus (etwa ein Geraet oder eine FIFO statt einer Datei)"},
-    {kFileAlreadyOpen, "File already open", "Datei schon geoeffnet"},
-    {kDeviceIoError, "Device I/O error", "Ein-/Ausgabefehler am Geraet"},
-    {kDiskFull, "Disk full", "Datentraeger voll"},
-    {kInputPastEndOfFile, "Input past end of file", "Lesen hinter dem Dateiende (leere Datei?)"},
-    {kBadFileName, "Bad file name", "Ungueltiger Dateiname"},
-    {kTooManyFiles, "Too many files", "Zu viele Dateien"},
-    {kDeviceUnavailable, "Device unavailable", "Laufwerk nicht verfuegbar"},
+    {kIllegalFunctionCall, "Illegal function call",
+     Translatable("Unzulaessiger Funktionsaufruf (etwa eine Zeile ueber 32766 Bytes)")},
+    {kOutOfMemory, "Out of memory", Translatable("Kein Speicher mehr frei")},
+    {kOutOfStringSpace, "Out of string space", Translatable("Kein Platz mehr fuer Texte")},
+    {kBadFileNameOrNumber, "Bad file name or number", Translatable("Kein Dateiname oder falsche Kanalnummer")},
+    {kFileNotFound, "File not found", Translatable("Datei nicht gefunden")},
+    {kBadFileMode, "Bad file mode",
+     Translatable("Falscher Dateimodus (etwa ein Geraet oder eine FIFO statt einer Datei)")},
+    {kFileAlreadyOpen, "File already open", Translatable("Datei schon geoeffnet")},
+    {kDeviceIoError, "Device I/O error", Translatable("Ein-/Ausgabefehler am Geraet")},
+    {kDiskFull, "Disk full", Translatable("Datentraeger voll")},
+    {kInputPastEndOfFile, "Input past end of file", Translatable("Lesen hinter dem Dateiende (leere Datei?)")},
+    {kBadFileName, "Bad file name", Translatable("Ungueltiger Dateiname")},
+    {kTooManyFiles, "Too many files", Translatable("Zu viele Dateien")},
+    {kDeviceUnavailable, "Device unavailable", Translatable("Laufwerk nicht verfuegbar")},
     {kPermissionDenied, "Permission denied",
-     "Zugriff verweigert (von einem anderen Prozess belegt oder schreibgeschuetzt)"},
-    {kDiskNotReady, "Disk not ready", "Laufwerk nicht bereit"},
-    {kDiskMediaError, "Disk-media error", "Datentraegerfehler"},
+     Translatable("Zugriff verweigert (von einem anderen Prozess belegt oder schreibgeschuetzt)")},
+    {kDiskNotReady, "Disk not ready", Translatable("Laufwerk nicht bereit")},
+    {kDiskMediaError, "Disk-media error", Translatable("Datentraegerfehler")},
     {kPathFileAccessError, "Path/File access error",
-     "Zugriff auf Pfad oder Datei nicht moeglich (schreibgeschuetzt oder keine Berechtigung)"},
-    {kPathNotFound, "Path not found", "Pfad nicht gefunden"},
+     Translatable("Zugriff auf Pfad oder Datei nicht moeglich (schreibgeschuetzt oder keine Berechtigung)")},
+    {kPathNotFound, "Path not found", Translatable("Pfad nicht gefunden")},
 };
 
 const CodeMessage* Find(int code) {
@@ -66,7 +71,7 @@ const char* ErrorMessage(int code) {
 
 const char* ErrorMeaning(int code) {
   const CodeMessage* m = Find(code);
-  return m != nullptr ? m->meaning : "Unbekannter Fehler";
+  return m != nullptr ? Translated(m->meaning) : Translated("Unbekannter Fehler");
 }
 
 }  // namespace korvelin

@@ -73,8 +73,9 @@ class RunError {
 
 // The run time's message text for a code, "Unprintable error" for a code without one.
 const char* ErrorMessage(int code);
-// What the code means, in German, for the diagnostics: "Datei nicht gefunden"
-// for 53, "Unbekannter Fehler" for a code without a meaning.
+// What the code means, for the diagnostics: in German "Datei nicht gefunden"
+// for 53, "Unbekannter Fehler" for a code without a meaning; translated
+// where the locale asks for it (Translated).
 const char* ErrorMeaning(int code);
 
 }  // namespace korvelin

@@ -132,6 +132,14 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
       const rlimit limit{bytes, bytes};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG"}) unsetenv(name);
+    for (const std::string& variable : options.environment) {
+      const std::size_t equals = variable.find('=');
+      if (equals == std::string::npos ||
+          setenv(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1, 1) != 0) {
+        _exit(126);
+      }
+    }
     if (as_user_nobody) DropToNobodyOrExit();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(start.c_str()));

@@ -22,11 +22,16 @@ struct ProgramRun {
   std::string diagnostics;  // every byte it wrote to standard error
 };
 
-// Starts exe with args in working directory cwd. With as_user_nobody the
-// process runs as uid/gid 65534, so that permission refusals are real under
-// root, from a copy of exe in a scratch directory of its own that this user
-// can reach wherever exe lies; a process that is not root skips the running
-// test instead. A start that fails says why in its diagnostics.
+// Starts exe with args in working directory cwd, with the locale variables
+// (LANGUAGE, LC_ALL, LC_MESSAGES, LC_CTYPE, LANG) unset unless the run's
+// environment sets them, so that no run takes its language or encoding from
+// the environment the tests run in: korvelix speaks German unless a test asks
+// for another language. With as_user_nobody the process runs as uid/gid
+// 65534, so that permission refusals are real under root, from a copy of exe
+// in a scratch directory of its own that this user can reach wherever exe
+// lies (no message catalogue lies beside that copy); a process that is not
+// root skips the running test instead. A start that fails says why in its
+// diagnostics.
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                       bool as_user_nobody = false);
 
@@ -42,6 +47,9 @@ struct RunOptions {
   std::string output_to;
   // Standard error to this file, created or truncated; empty: inherited.
   std::string error_to;
+  // Variables set for the process, each "NAME=value", after the locale
+  // variables are unset ("LANG=en_US.UTF-8").
+  std::vector<std::string> environment;
 };
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                       const RunOptions& options);

@@ -30,6 +30,9 @@ constexpr PlatformRules MakeLinuxRules() {
   rules.check_before_run = true;
   rules.diagnostics_program = "korvelix";
   rules.lost_console_output_fails = true;
+  // English (or another language) where the locale asks for it and a
+  // catalogue is installed; the German texts otherwise.
+  rules.message_domain = "korvelix";
   rules.line_end = "\n";
   rules.line_feed_ends_line = true;
   rules.name_scheme = NameScheme::kHostPath;
