@@ -980,8 +980,9 @@ TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWr
 
 // The configuration of the earlier run the Linux sweep starts from: the
 // example in include mode without group S and with another division text
-// for group A, so that the new run changes every file the old one left,
-// writes one (S.CTL) it did not, and in merge mode has old group files to remove.
+// for group A, so that the new run changes files the old one left and
+// leaves others as they are, writes one (S.CTL) it did not, and in merge
+// mode has old group files to remove.
 void EditToEarlierConfiguration(std::string& cfg) {
   const std::string division = "GROUPMSGDIVISION german Normal . Deutschsprachige Echos";
   std::size_t at = cfg.find(division);
@@ -1217,6 +1218,12 @@ TEST(WholeRunFaultSweepTest, InTheLinuxBuildEveryFailingCallLeavesTheEarlierRuns
       ASSERT_EQ(clean.output, in_place[slot].output);
       ASSERT_EQ(clean.files, in_place[slot].files) << Differing(clean.files, in_place[slot].files);
       ASSERT_NE(clean.files, start[slot]) << "the earlier files do not differ from the new ones";
+      // An output the run leaves in place, so that leaving one is swept too.
+      ASSERT_TRUE(std::any_of(clean.files.begin(), clean.files.end(), [&](const auto& file) {
+        const auto earlier_file = start[slot].find(file.first);
+        return file.first != "CTL\\KORVELIX.LCK" && StartsWith(file.first, "CTL\\") &&
+               earlier_file != start[slot].end() && earlier_file->second == file.second;
+      })) << "the new run changes every file the earlier one left";
     }
     const CleanRun& clean = *slots[0]->clean;
     ASSERT_GT(clean.Calls(HostCall::kSync), 0);
