@@ -27,7 +27,8 @@
 //     pipe in place is no file there. An output it leaves in place is
 //     neither renamed nor kept as a second link, and its temporary goes:
 //     its inode, modification time, owner and mode stay. A commit with
-//     nothing to rename or remove writes no journal and makes no call.
+//     nothing to rename or remove writes no journal and syncs nothing: it
+//     only removes the temporaries.
 //   - A rollback undoes every step of a failed commit, newest first, and
 //     removes what the run created; a step it cannot undo is reported, and
 //     the next run's start repairs what it left (the journal, the leftovers).
