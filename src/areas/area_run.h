@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include "areas/area_path_index.h"
 #include "config/settings.h"
@@ -39,8 +38,5 @@ bool IsIncludeMode(const Settings& settings);
 Text IncludeLine(const Settings& settings, const Text& letter);
 // Writes ECHOAREA.CTL in include or merge mode.
 void AssembleEchoAreaCtl(const Settings& settings, const GroupTable& groups);
-// Every file the run writes or deletes, as it names them: the group
-// control files in table order, NoGroup.LOG, ECHOAREA.CTL.
-std::vector<Text> RunOutputNames(const Settings& settings, const GroupTable& groups);
 
 }  // namespace korvelin

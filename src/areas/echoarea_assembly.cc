@@ -61,12 +61,4 @@ void AssembleEchoAreaCtl(const Settings& settings, const GroupTable& groups) {
   CloseChannel(kEchoAreaChannel);
 }
 
-std::vector<Text> RunOutputNames(const Settings& settings, const GroupTable& groups) {
-  std::vector<Text> names;
-  for (int row = 0; row <= groups.High(); ++row) names.push_back(GroupControlFileName(settings, groups[row].Letter));
-  names.push_back(InEchoCtlPath(settings, kNoGroupName));
-  names.push_back(InEchoCtlPath(settings, kEchoAreaName));
-  return names;
-}
-
 }  // namespace korvelin

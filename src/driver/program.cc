@@ -99,8 +99,7 @@ RunFigures RunSequence(const Text& config_dir, const ProgramOptions& options, bo
   figures.without_group = RunAreas(settings, groups, index, check ? &*check : nullptr, options);
   EndIfStrictAndWarned(options);
   AssembleEchoAreaCtl(settings, groups);
-  figures.changes = ReviewRunOutputs(RunOutputNames(settings, groups), InEchoCtlPath(settings, kEchoAreaName),
-                                     ReviewOf(options));
+  figures.changes = ReviewRunOutputs(InEchoCtlPath(settings, kEchoAreaName), ReviewOf(options));
   if (options.diff) {
     if (summarize) ReportNote("gegen den letzten Lauf: " + figures.changes + "; nichts geschrieben");
     EndProgram(FindingCount(FindingKind::kWarning) > 0 ? ProgramEnd::kCheckFoundWarnings : ProgramEnd::kCompleted);

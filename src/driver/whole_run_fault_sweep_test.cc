@@ -980,8 +980,9 @@ TEST(WholeRunFaultSweepTest, EveryFailingCallEndsThroughTheTrapAndKeepsWhatWasWr
 
 // The configuration of the earlier run the Linux sweep starts from: the
 // example in include mode without group S and with another division text
-// for group A, so that the new run changes every file the old one left,
-// writes one (S.CTL) it did not, and in merge mode has old group files to remove.
+// for group A, so that the new run changes files the old one left and
+// leaves others as they are, writes one (S.CTL) it did not, and in merge
+// mode has old group files to remove.
 void EditToEarlierConfiguration(std::string& cfg) {
   const std::string division = "GROUPMSGDIVISION german Normal . Deutschsprachige Echos";
   std::size_t at = cfg.find(division);
@@ -1072,9 +1073,19 @@ std::vector<std::string> ProblemsOfTransactionRun(const Slot& slot, const FaultP
       (in_begin || (in_commit && !StartsWith(file, kTemporaryKeyPrefix) && before != HostCall::kRename));
   // The handle of a temporary the run deleted, closed after its entry is gone.
   const bool closing_deleted = plan.kind == HostCall::kClose && before == HostCall::kDelete;
+  // Between the run and the commit the change set opens the files in place
+  // (entry, then what it is; ECHOAREA.CTL first) and reads them and the
+  // temporaries.
+  const bool in_review = at >= NextOf(clean, HostCall::kOpenEntry, begin_end + 1) && !in_commit;
+  const bool reading_in_place =
+      in_review && (plan.kind == HostCall::kOpenEntry || plan.kind == HostCall::kStatHandle);
+  // A file in place that the change set finds gone is new: the run replaces
+  // it as the clean run did.
+  const bool in_place_gone = reading_in_place && plan.kind == HostCall::kOpenEntry &&
+                             (plan.fault == HostFault::kNotFound || plan.fault == HostFault::kPathNotFound);
   const bool tolerated = plan.kind == HostCall::kListEntries || (in_commit && plan.kind == HostCall::kClose) ||
                          (after_commit && plan.kind == HostCall::kDelete) || closing_deleted || nothing_there ||
-                         (in_begin && plan.kind == HostCall::kDelete);
+                         (in_begin && plan.kind == HostCall::kDelete) || in_place_gone;
   if (tolerated) {
     std::vector<std::string> problems;
     if (run.output != clean.run().output) problems.push_back("the screen is not the clean run's");
@@ -1140,6 +1151,10 @@ std::vector<std::string> ProblemsOfTransactionRun(const Slot& slot, const FaultP
     code = OpenCode(clean, at - 1, plan.fault);  // where the open sets its handle
   } else if (plan.kind == HostCall::kStatEntry) {
     code = ExpectedCode(LinuxRules(), HostCall::kDelete, std::nullopt, plan.fault);  // the look before a delete
+  } else if (reading_in_place) {
+    code = OpenFailureCode(LinuxRules(), plan.fault, OpenMode::kInput);
+  } else if (in_review && plan.kind == HostCall::kRead) {
+    code = TransferFailureCode(plan.fault);  // not a look for the end of a file the run appends to
   } else {
     code = ExpectedCode(LinuxRules(), plan.kind, access, plan.fault);
   }
@@ -1203,6 +1218,12 @@ TEST(WholeRunFaultSweepTest, InTheLinuxBuildEveryFailingCallLeavesTheEarlierRuns
       ASSERT_EQ(clean.output, in_place[slot].output);
       ASSERT_EQ(clean.files, in_place[slot].files) << Differing(clean.files, in_place[slot].files);
       ASSERT_NE(clean.files, start[slot]) << "the earlier files do not differ from the new ones";
+      // An output the run leaves in place, so that leaving one is swept too.
+      ASSERT_TRUE(std::any_of(clean.files.begin(), clean.files.end(), [&](const auto& file) {
+        const auto earlier_file = start[slot].find(file.first);
+        return file.first != "CTL\\KORVELIX.LCK" && StartsWith(file.first, "CTL\\") &&
+               earlier_file != start[slot].end() && earlier_file->second == file.second;
+      })) << "the new run changes every file the earlier one left";
     }
     const CleanRun& clean = *slots[0]->clean;
     ASSERT_GT(clean.Calls(HostCall::kSync), 0);

@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +52,8 @@ void RestoreTerminationSignals() {
   noted_signals = 0;
 }
 
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
 // The identity of a file among the outputs: names that differ only in the
 // case of a-z reach one file, as the run time's names do.
 // Formed into key, whose storage is kept from one call to the next.
@@ -58,9 +63,7 @@ void FormKey(const HostFileName& name, std::string& key) {
     key += '/';
     const std::size_t from = key.size();
     key += component.completed;
-    for (std::size_t i = from; i < key.size(); ++i) {
-      if (key[i] >= 'a' && key[i] <= 'z') key[i] = static_cast<char>(key[i] - 32);
-    }
+    for (std::size_t i = from; i < key.size(); ++i) key[i] = UpperAscii(key[i]);
   }
 }
 
@@ -76,7 +79,7 @@ unsigned DefaultMode() {
   return 0666u & ~static_cast<unsigned>(mask);
 }
 
-class Transaction final : public ForwardingFileSystem {
+class Transaction final : public ForwardingFileSystem, public PendingOutputs {
  public:
   Transaction(HostFileSystem& inner, const TransactionNames& names, int directory, std::string directory_path,
               int lock)
@@ -95,7 +98,7 @@ class Transaction final : public ForwardingFileSystem {
     CheckTermination();
     const std::size_t found = Find(name);
     if (access == HostAccess::kRead) {
-      if (found == kNone) return inner_.Open(name, access, truncate);
+      if (found == kNone || outputs_[found].left_in_place) return inner_.Open(name, access, truncate);
       if (!outputs_[found].written) return {-1, HostFault::kNotFound};  // deleted in this run
       return Serve(found, access, truncate);
     }
@@ -209,7 +212,7 @@ class Transaction final : public ForwardingFileSystem {
     HostLocateResult where = inner_.Locate(name);
     const std::size_t found = Find(name);
     if (found != kNone && where.fault == HostFault::kNone) {
-      where.exists = outputs_[found].written;
+      where.exists = outputs_[found].written || outputs_[found].left_in_place;
       where.path = directory_path_ + "/" + outputs_[found].final_entry;
     }
     return where;
@@ -227,13 +230,64 @@ class Transaction final : public ForwardingFileSystem {
     }
     // Past the last rename the new files are the run's result; what cannot
     // be removed now is a leftover the next run removes.
-    inner_.RemoveEntry(directory_, Journal());
+    if (journal_written_) inner_.RemoveEntry(directory_, Journal());
     for (Output& output : outputs_) {
       if (!output.kept.empty()) inner_.RemoveEntry(directory_, output.kept);
+      if (output.left_in_place) inner_.RemoveEntry(directory_, output.temporary);
       CloseHeld(output);
     }
     result.late_signal = termination_signal;
     return result;
+  }
+
+  // The change set's reading of the outputs (changes/pending_outputs.h).
+  void SetReadFailure(OutputReadFailure on_failure) { on_failure_ = on_failure; }
+
+  std::vector<std::string> Names() override {
+    std::vector<std::string> names;
+    for (std::size_t index : order_) {
+      const Output& output = outputs_[index];
+      if (output.written || output.remove_final) names.push_back(PathOf(output.final_entry));
+    }
+    return names;
+  }
+
+  std::unique_ptr<ByteSource> OpenNew(const std::string& name) override {
+    const std::size_t found = FindOutput(name);
+    if (found == kNone || !outputs_[found].written) return nullptr;
+    return std::make_unique<HeldSource>(*this, outputs_[found].held, name);
+  }
+
+  std::unique_ptr<ByteSource> OpenInPlace(const std::string& name) override {
+    const std::string entry = EntryInPlace(name);
+    if (entry.empty()) return nullptr;
+    const HostOpenResult opened = OpenRegularEntry(entry);
+    if (opened.fault != HostFault::kNone) ReadFailed(true, opened.fault, name);
+    if (opened.handle < 0) return nullptr;
+    return std::make_unique<InPlaceSource>(*this, opened.handle, name);
+  }
+
+  void LeaveInPlace(const std::string& name) override {
+    const std::size_t found = FindOutput(name);
+    if (found != kNone && outputs_[found].written) outputs_[found].left_in_place = true;
+  }
+
+  // A file the run did not write gets a record of its own, found by its
+  // entry only: the run writes nothing more after the change set is read.
+  void RemoveAtCommit(const std::string& name) override {
+    const std::size_t found = FindOutput(name);
+    if (found != kNone) {
+      if (!outputs_[found].written) outputs_[found].remove_final = true;
+      return;
+    }
+    const std::string entry = EntryOf(name);
+    if (entry.empty()) return;
+    Output output;
+    output.final_entry = entry;
+    output.remove_final = true;
+    output.stale = true;
+    outputs_.push_back(std::move(output));
+    order_.push_back(outputs_.size() - 1);
   }
 
   // Undoes what a commit did, newest first, and removes what the run
@@ -291,6 +345,8 @@ class Transaction final : public ForwardingFileSystem {
     bool remove_final = false;  // deleted in the run: the file goes at the commit
     bool renamed = false;       // the temporary is in place
     bool removed = false;       // the file deleted in the run is gone
+    bool left_in_place = false;  // its new bytes equal the file in place, which the commit leaves
+    bool stale = false;          // a file the run did not write, removed at the commit where it is a regular file
   };
   // A handle the run was given on an output, and where it stands: every
   // handle on one output shares one position, set afresh where another
@@ -298,6 +354,61 @@ class Transaction final : public ForwardingFileSystem {
   struct Served {
     std::size_t output;
     std::int64_t position;
+  };
+
+  // A temporary's new bytes, read through its held handle at offsets of
+  // its own, so that no handle of the run moves.
+  class HeldSource final : public ByteSource {
+   public:
+    HeldSource(Transaction& transaction, int handle, std::string path)
+        : transaction_(transaction), handle_(handle), path_(std::move(path)) {}
+    std::size_t Read(char* buffer, std::size_t size) override {
+      transaction_.CheckTermination();
+      const HostTransferResult got = transaction_.inner_.ReadAt(handle_, buffer, size, offset_);
+      if (got.fault != HostFault::kNone) {
+        transaction_.ReadFailed(false, got.fault, path_);
+        return 0;
+      }
+      offset_ += static_cast<std::int64_t>(got.bytes);
+      return got.bytes;
+    }
+
+   private:
+    Transaction& transaction_;
+    int handle_;
+    std::string path_;
+    std::int64_t offset_ = 0;
+  };
+
+  // The file in place, on a handle of its own, closed at its end (or,
+  // left before it, unheard).
+  class InPlaceSource final : public ByteSource {
+   public:
+    InPlaceSource(Transaction& transaction, int handle, std::string path)
+        : transaction_(transaction), handle_(handle), path_(std::move(path)) {}
+    ~InPlaceSource() override {
+      if (handle_ >= 0) transaction_.inner_.Close(handle_);
+    }
+    std::size_t Read(char* buffer, std::size_t size) override {
+      if (handle_ < 0) return 0;
+      transaction_.CheckTermination();
+      const HostTransferResult got = transaction_.inner_.Read(handle_, buffer, size);
+      HostFault fault = got.fault;
+      if (fault != HostFault::kNone || got.bytes == 0) {
+        const HostFault closed = transaction_.inner_.Close(std::exchange(handle_, -1));
+        if (fault == HostFault::kNone) fault = closed;
+      }
+      if (fault != HostFault::kNone) {
+        transaction_.ReadFailed(false, fault, path_);
+        return 0;
+      }
+      return got.bytes;
+    }
+
+   private:
+    Transaction& transaction_;
+    int handle_;
+    std::string path_;
   };
 
   // A signal that asks the process to end: the run ends without its outputs.
@@ -337,6 +448,62 @@ class Transaction final : public ForwardingFileSystem {
     if (served_.empty()) return nullptr;
     auto found = served_.find(handle);
     return found == served_.end() ? nullptr : &found->second;
+  }
+
+  std::string PathOf(const std::string& entry) const { return directory_path_ + "/" + entry; }
+
+  // The entry of a final host path in the output directory; empty for any
+  // other path.
+  std::string EntryOf(const std::string& path) const {
+    if (path.size() <= directory_path_.size() + 1 || path.compare(0, directory_path_.size(), directory_path_) != 0 ||
+        path[directory_path_.size()] != '/') {
+      return {};
+    }
+    std::string entry = path.substr(directory_path_.size() + 1);
+    if (entry.find('/') != std::string::npos || entry == "." || entry == "..") return {};
+    return entry;
+  }
+
+  // The output whose final path is path (its entry in any case of a-z).
+  std::size_t FindOutput(const std::string& path) const {
+    const std::string entry = EntryOf(path);
+    if (entry.empty()) return kNone;
+    for (std::size_t index : order_) {
+      if (SameEntry(outputs_[index].final_entry, entry)) return index;
+    }
+    return kNone;
+  }
+
+  static bool SameEntry(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    }
+    return true;
+  }
+
+  // The entry that holds the file in place at path: an output's as the
+  // transaction resolved it, else the path's own.
+  std::string EntryInPlace(const std::string& path) const {
+    const std::size_t found = FindOutput(path);
+    return found != kNone ? outputs_[found].final_entry : EntryOf(path);
+  }
+
+  void ReadFailed(bool opening, HostFault fault, const std::string& path) const {
+    if (on_failure_ != nullptr) on_failure_(OutputReadFault{opening, fault, path});
+  }
+
+  // The regular file at entry, opened for reading without following a
+  // symbolic link: handle -1 and no fault where there is none (nothing, a
+  // link, a directory, a pipe).
+  HostOpenResult OpenRegularEntry(const std::string& entry) {
+    HostOpenResult opened = inner_.OpenEntry(directory_, entry, HostEntryOpen::kReadOnly);
+    if (opened.fault == HostFault::kNotFound || opened.fault == HostFault::kPathNotFound) return {};
+    if (opened.fault != HostFault::kNone) return opened;
+    const HostFileInfo info = inner_.StatHandle(opened.handle);
+    if (info.fault == HostFault::kNone && info.type == HostFileType::kRegular) return opened;
+    inner_.Close(opened.handle);
+    return {-1, info.fault};
   }
 
   // Sets the shared position where served stands, where another handle moved it.
@@ -383,14 +550,11 @@ class Transaction final : public ForwardingFileSystem {
   // temporary just created; a file that is not there, or no regular file
   // (a symbolic link is not followed), leaves it empty.
   HostFault CopyFinal(Output& output) {
-    HostOpenResult source = inner_.OpenEntry(directory_, output.final_entry, HostEntryOpen::kReadOnly);
-    if (source.fault == HostFault::kNotFound || source.fault == HostFault::kPathNotFound) return HostFault::kNone;
-    if (source.fault != HostFault::kNone) return source.fault;
+    HostOpenResult source = OpenRegularEntry(output.final_entry);
+    if (source.handle < 0) return source.fault;
     HostFault fault = HostFault::kNone;
-    const HostFileInfo info = inner_.StatHandle(source.handle);
-    if (info.fault != HostFault::kNone) fault = info.fault;
     char buffer[4096];
-    while (fault == HostFault::kNone && info.type == HostFileType::kRegular) {
+    while (fault == HostFault::kNone) {
       HostTransferResult got = inner_.Read(source.handle, buffer, sizeof buffer);
       if (got.fault != HostFault::kNone) fault = got.fault;
       if (got.fault != HostFault::kNone || got.bytes == 0) break;
@@ -444,17 +608,15 @@ class Transaction final : public ForwardingFileSystem {
   }
 
   // The order of the commit's renames: every written output as the run
-  // first wrote it, the index file last.
+  // first wrote it, the index file last; none of an output left in place.
   std::vector<std::size_t> RenameOrder() const {
     std::vector<std::size_t> renames;
     std::vector<std::size_t> last;
     for (std::size_t index : order_) {
       const Output& output = outputs_[index];
-      if (!output.written) continue;
+      if (!output.written || output.left_in_place) continue;
       std::string upper = output.final_entry;
-      for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-      }
+      for (char& c : upper) c = UpperAscii(c);
       (upper == names_.index_file ? last : renames).push_back(index);
     }
     renames.insert(renames.end(), last.begin(), last.end());
@@ -496,11 +658,13 @@ class Transaction final : public ForwardingFileSystem {
     return {};
   }
 
-  // A file deleted in the run gets an entry of its own to be moved to.
+  // A file deleted in the run gets an entry of its own to be moved to; a
+  // stale file only where it is still a regular file (never a link put there).
   TransactionFailure PrepareRemoval(Output& output) {
     const HostFileInfo listed = inner_.StatEntry(directory_, output.final_entry);
     if (listed.fault == HostFault::kNotFound) return {};
     if (listed.fault != HostFault::kNone) return Failed(TransactionStep::kKeep, listed.fault, output.final_entry);
+    if (output.stale && listed.type != HostFileType::kRegular) return {};
     HostCreateResult keep = inner_.CreateUnique(directory_, names_.prefix);
     if (keep.fault != HostFault::kNone) return Failed(TransactionStep::kKeep, keep.fault, output.final_entry);
     output.kept = keep.entry;
@@ -539,8 +703,14 @@ class Transaction final : public ForwardingFileSystem {
   }
 
   // The commit's steps up to the last removal; the first failure stops them.
+  // Nothing to rename or remove: nothing to do.
   TransactionFailure PutInPlace() {
     const std::vector<std::size_t> renames = RenameOrder();
+    if (renames.empty() && std::none_of(outputs_.begin(), outputs_.end(), [](const Output& output) {
+          return !output.written && output.remove_final;
+        })) {
+      return {};
+    }
     for (std::size_t index : renames) {
       if (TransactionFailure failure = Prepare(outputs_[index]); failure.step != TransactionStep::kNone) return failure;
     }
@@ -598,6 +768,7 @@ class Transaction final : public ForwardingFileSystem {
   std::unordered_map<std::string, std::size_t> by_key_;
   std::unordered_map<int, Served> served_;
   std::string find_key_;
+  OutputReadFailure on_failure_ = nullptr;
 };
 
 std::optional<Transaction> open_transaction;
@@ -689,6 +860,12 @@ CommitResult CommitOutputTransaction() {
   CommitResult result = open_transaction->Commit();
   CloseTransaction();
   return result;
+}
+
+PendingOutputs* OutputTransactionOutputs(OutputReadFailure on_failure) {
+  if (!open_transaction) return nullptr;
+  open_transaction->SetReadFailure(on_failure);
+  return &*open_transaction;
 }
 
 void AbandonOutputTransaction() {

@@ -19,6 +19,16 @@
 //     Before each rename and after, the entry must still be the temporary
 //     the run created (device and inode); a temporary found gone or
 //     replaced fails the run.
+//   - Before the commit the change set reads the transaction's outputs
+//     (changes/pending_outputs.h): their names from its own records, each
+//     one's new bytes through the held handle from offset 0 (the run's
+//     positions untouched), and the file in place through the directory's
+//     handle, never following a symbolic link: a link, a directory or a
+//     pipe in place is no file there. An output it leaves in place is
+//     neither renamed nor kept as a second link, and its temporary goes:
+//     its inode, modification time, owner and mode stay. A commit with
+//     nothing to rename or remove writes no journal and syncs nothing: it
+//     only removes the temporaries.
 //   - A rollback undoes every step of a failed commit, newest first, and
 //     removes what the run created; a step it cannot undo is reported, and
 //     the next run's start repairs what it left (the journal, the leftovers).
@@ -36,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "changes/pending_outputs.h"
 #include "host/host_file_system.h"
 
 namespace korvelin {
@@ -99,6 +110,22 @@ bool OutputTransactionOpen();
 // Puts every output in place and closes the transaction; on a failure,
 // rolls back first. Nothing when no transaction is open.
 CommitResult CommitOutputTransaction();
+// A refusal met while the change set reads the outputs: on opening the
+// file in place (else on reading or closing a file), and its host path.
+struct OutputReadFault {
+  bool opening = false;
+  HostFault fault = HostFault::kNone;
+  std::string file;
+};
+// What the caller does with one: raise the run's failure. It is not to
+// return; where it does, the source reads as ended.
+using OutputReadFailure = void (*)(const OutputReadFault& fault);
+// The open transaction's outputs as the change set reads them, valid until
+// the transaction closes; nullptr when none is open. Its names are final
+// host paths (the output directory's path, "/", the entry); a name outside
+// the output directory has no file in place and is never removed.
+// LeaveInPlace and RemoveAtCommit take effect at the commit.
+PendingOutputs* OutputTransactionOutputs(OutputReadFailure on_failure);
 // Rolls back and closes an open transaction (the process ends without a commit).
 void AbandonOutputTransaction();
 

@@ -1,6 +1,8 @@
 #include "host/output_transaction.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -112,6 +114,68 @@ TEST(OutputTransaction, TwoHandlesOnOneOutputKeepTheirOwnPositions) {
   fs.Close(appender.handle);
   ASSERT_EQ(CommitOutputTransaction().failure.step, TransactionStep::kNone);
   EXPECT_EQ(dir.ReadFile("A.CTL"), "abcdef");
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info.st_ino;
+}
+
+void FailOnRead(const OutputReadFault& fault) { ADD_FAILURE() << "read refused: " << fault.file; }
+
+// What the change set reads and asks: the new bytes from the start while
+// the run's handle stays where it wrote; the file in place, where a link is
+// none and a path outside the directory is none; an output left in place
+// keeps its inode and loses its temporary; a link named for removal stays.
+TEST(OutputTransaction, TheChangeSetReadsWithoutMovingTheRunAndNeverFollowsALink) {
+  TempDir dir;
+  TempDir elsewhere;
+  elsewhere.WriteFile("target", "not ours\n");
+  dir.WriteFile("A.CTL", "same\n");
+  dir.WriteFile("B.CTL", "old\n");
+  ASSERT_EQ(symlink(elsewhere.Sub("target").c_str(), dir.Sub("LINK.CTL").c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.Sub("target").c_str(), dir.Sub("STALE.CTL").c_str()), 0);
+  const ino_t a_inode = InodeOf(dir.Sub("A.CTL"));
+  Begin(dir);
+  HostFileSystem& fs = ActiveFileSystem();
+  Append(NameIn(dir.path(), "A.CTL"), "same\n", true);
+  Append(NameIn(dir.path(), "B.CTL"), "new\n", true);
+  Append(NameIn(dir.path(), "LINK.CTL"), "ours\n", true);
+  HostOpenResult writer = fs.Open(NameIn(dir.path(), "C.CTL"), HostAccess::kWrite, true);
+  ASSERT_EQ(writer.fault, HostFault::kNone);
+  ASSERT_EQ(fs.Write(writer.handle, "abc", 3).bytes, 3u);
+
+  PendingOutputs* outputs = OutputTransactionOutputs(FailOnRead);
+  ASSERT_NE(outputs, nullptr);
+  const std::string in = dir.path() + "/";
+  EXPECT_EQ(outputs->Names(), (std::vector<std::string>{in + "A.CTL", in + "B.CTL", in + "LINK.CTL", in + "C.CTL"}));
+  std::unique_ptr<ByteSource> c_new = outputs->OpenNew(in + "c.ctl");
+  ASSERT_NE(c_new, nullptr);
+  EXPECT_EQ(ReadAll(*c_new), "abc");
+  std::unique_ptr<ByteSource> b_old = outputs->OpenInPlace(in + "B.CTL");
+  ASSERT_NE(b_old, nullptr);
+  EXPECT_EQ(ReadAll(*b_old), "old\n");
+  EXPECT_EQ(outputs->OpenInPlace(in + "LINK.CTL"), nullptr);
+  EXPECT_EQ(outputs->OpenInPlace(in + "STALE.CTL"), nullptr);
+  EXPECT_EQ(outputs->OpenInPlace(elsewhere.Sub("target")), nullptr);
+  EXPECT_EQ(outputs->OpenNew(in + "STALE.CTL"), nullptr);
+  ASSERT_EQ(fs.Write(writer.handle, "def", 3).bytes, 3u);
+  fs.Close(writer.handle);
+  outputs->LeaveInPlace(in + "A.CTL");
+  outputs->RemoveAtCommit(in + "STALE.CTL");
+  outputs->RemoveAtCommit(elsewhere.Sub("target"));
+
+  ASSERT_EQ(CommitOutputTransaction().failure.step, TransactionStep::kNone);
+  EXPECT_EQ(InodeOf(dir.Sub("A.CTL")), a_inode);
+  EXPECT_EQ(dir.ReadFile("B.CTL"), "new\n");
+  EXPECT_EQ(dir.ReadFile("C.CTL"), "abcdef");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.Sub("LINK.CTL"))));
+  EXPECT_EQ(dir.ReadFile("LINK.CTL"), "ours\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir.Sub("STALE.CTL"))));
+  EXPECT_EQ(elsewhere.ReadFile("target"), "not ours\n");
+  EXPECT_EQ(Entries(dir),
+            (std::vector<std::string>{"A.CTL", "B.CTL", "C.CTL", "KORVELIX.LCK", "LINK.CTL", "STALE.CTL"}));
 }
 
 }  // namespace

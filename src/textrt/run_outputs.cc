@@ -16,14 +16,18 @@
 #include "textrt/paths.h"
 #include "textrt/process.h"
 #include "textrt/run_error.h"
-#include "textrt/transaction_outputs.h"
 
 namespace korvelin {
 
 namespace {
 
-// The file system beneath the open transaction: where the last run's files lie.
-HostFileSystem* files_in_place = nullptr;
+// A refusal met while the change set reads the outputs, raised as an open
+// or a read of an input file raises it.
+void RaiseReadFault(const OutputReadFault& fault) {
+  const int code =
+      fault.opening ? OpenFailureCode(ActiveRules(), fault.fault, OpenMode::kInput) : TransferFailureCode(fault.fault);
+  RaiseOnFile(code, FailedFile{fault.file});
+}
 
 void WriteDiff(const ChangeSet& changes, PendingOutputs& outputs, bool colour) {
   for (const FileChangeEntry& file : changes.files) {
@@ -104,7 +108,6 @@ void BeginRunOutputs(const Text& directory, const char* index_file) {
   names.lock_file = rules.output_lock_file;
   names.index_file = index_file;
   names.interrupt_ends_run = rules.interrupt_ends_run;
-  files_in_place = &ActiveFileSystem();
   const TransactionFailure failure = BeginOutputTransaction(name, names);
   if (failure.step == TransactionStep::kNone) return;
   if (failure.step == TransactionStep::kLockHeld) {
@@ -120,9 +123,10 @@ void BeginRunOutputs(const Text& directory, const char* index_file) {
   RaiseFailure(failure, OpenFailureCode(rules, fault, OpenMode::kOutput));
 }
 
-std::string ReviewRunOutputs(const std::vector<Text>& outputs, const Text& echo_area, const OutputReview& review) {
-  if (!OutputTransactionOpen()) return {};
-  TransactionOutputs pending(*files_in_place, outputs);
+std::string ReviewRunOutputs(const Text& echo_area, const OutputReview& review) {
+  PendingOutputs* outputs = OutputTransactionOutputs(RaiseReadFault);
+  if (outputs == nullptr) return {};
+  PendingOutputs& pending = *outputs;
   const std::string echo_area_path = FileReference(echo_area).bytes();
   const ChangeSet changes = CompareOutputs(pending, echo_area_path);
   const GuardVerdict verdict = GuardRemovals(changes, review.limit);

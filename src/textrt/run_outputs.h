@@ -7,7 +7,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "changes/removal_guard.h"
 #include "textrt/text.h"
@@ -33,14 +32,17 @@ struct OutputReview {
 };
 
 // Where the outputs are replaced whole: compares them, once, with the files
-// in place (outputs: every file the run writes or deletes, echo_area
-// ECHOAREA.CTL among them). With show_diff, writes the diff of every changed
-// file to standard output and abandons the outputs; otherwise a run the
-// guard refuses ends with its finding (ProgramEnd::kRemovalRefused) and the
-// last run's files, and the commit is told what to leave and what to
-// remove. Gives the summary's account of the changes; empty where the rules
+// in place (every file the run wrote or deleted, as the transaction records
+// them; echo_area names ECHOAREA.CTL among them), each file in place read
+// without following a symbolic link. With show_diff, writes the diff of
+// every changed file to standard output and abandons the outputs;
+// otherwise a run the guard refuses ends with its finding
+// (ProgramEnd::kRemovalRefused) and the last run's files, and the commit
+// is told what to leave and what to remove: an output whose bytes equal
+// the file in place stays untouched. A refused read raises its code on the
+// file. Gives the summary's account of the changes; empty where the rules
 // replace nothing.
-std::string ReviewRunOutputs(const std::vector<Text>& outputs, const Text& echo_area, const OutputReview& review);
+std::string ReviewRunOutputs(const Text& echo_area, const OutputReview& review);
 // Puts the run's outputs in place. A refusal is reported with the file and
 // the step, and with every file a rollback could not put back, and raises
 // its code; the files of the last run stay. A termination signal that came

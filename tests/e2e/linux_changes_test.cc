@@ -1,10 +1,14 @@
 // What a korvelix run changes, end to end: --diff shows it as diff -u would
 // and writes nothing, the guard refuses a run that would wipe out the
 // mailbox's areas (each way the Why of it happens to a sysop) unless
-// --force, a group taken out of KORVELIN.CFG takes its file with it, and
-// --strict stops a run at a warning.
+// --force, a group taken out of KORVELIN.CFG takes its file with it,
+// --strict stops a run at a warning, and a file whose bytes do not change
+// is not replaced.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -274,6 +278,148 @@ TEST(LinuxChanges, StrictTakesEveryWarningForAnError) {
   EXPECT_EQ(Korvelix(box, {"--check", "--strict"}).exit_status, 1);
   EXPECT_EQ(Korvelix(box, {"--check"}).exit_status, 3);
   EXPECT_EQ(Korvelix(box, {"-q"}).exit_status, 0);
+}
+
+// What a replacement would change of a file: its inode, modification
+// time, mode and owner.
+struct Identity {
+  ino_t inode = 0;
+  std::int64_t mtime_ns = 0;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+Identity IdentityOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return {info.st_ino, static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+          info.st_mode, info.st_uid, info.st_gid};
+}
+
+// Every output of ctl (the lock file left out), each set back a day, so
+// that a replacement within the second still shows.
+std::map<std::string, Identity> Outputs(const std::string& ctl) {
+  std::map<std::string, Identity> outputs;
+  for (const auto& entry : std::filesystem::directory_iterator(ctl)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "KORVELIX.LCK") continue;
+    if (!entry.is_symlink()) {
+      std::filesystem::last_write_time(entry.path(), std::filesystem::last_write_time(entry.path()) - std::chrono::hours(24));
+    }
+    outputs[name] = IdentityOf(entry.path().string());
+  }
+  return outputs;
+}
+
+// The names whose identity differs between before and after (a file
+// that appears or goes among them).
+std::vector<std::string> ReplacedAmong(const std::map<std::string, Identity>& before, const std::string& ctl) {
+  std::vector<std::string> replaced;
+  std::map<std::string, bool> names;
+  for (const auto& [name, unused] : before) names[name] = true;
+  for (const auto& entry : std::filesystem::directory_iterator(ctl)) names[entry.path().filename().string()] = true;
+  for (const auto& [name, unused] : names) {
+    if (name == "KORVELIX.LCK") continue;
+    const auto was = before.find(name);
+    const bool there = std::filesystem::exists(std::filesystem::symlink_status(ctl + "/" + name));
+    if (was == before.end() || !there || !(IdentityOf(ctl + "/" + name) == was->second)) replaced.push_back(name);
+  }
+  return replaced;
+}
+
+TEST(LinuxChanges, ASecondRunThatChangesNothingReplacesNothing) {
+  TempDir box;
+  WriteMailbox(box, ThreeHundred());
+  ASSERT_EQ(Korvelix(box, {"-q"}).exit_status, 0);
+  // A mode and an owner of the sysop's own, which a new file would not get.
+  ASSERT_EQ(chmod(box.Sub("ctl/B.CTL").c_str(), 0640), 0);
+  ASSERT_EQ(chown(box.Sub("ctl/C.CTL").c_str(), 4321, 4321), 0);
+  const std::map<std::string, Identity> before = Outputs(box.Sub("ctl"));
+  ASSERT_EQ(before.size(), 8u);  // six group files, NOGROUP.LOG, ECHOAREA.CTL
+  const ProgramRun run = Korvelix(box, {});
+  EXPECT_EQ(run.exit_status, 0) << run.diagnostics;
+  EXPECT_NE(run.diagnostics.find("; gegen den letzten Lauf: unveraendert\n"), std::string::npos) << run.diagnostics;
+  EXPECT_EQ(ReplacedAmong(before, box.Sub("ctl")), std::vector<std::string>{});
+  for (const auto& entry : std::filesystem::directory_iterator(box.Sub("ctl"))) {
+    EXPECT_NE(entry.path().filename().string().rfind(".korvelix.", 0), 0u) << "left behind: " << entry.path();
+  }
+}
+
+struct ReplaceCase {
+  const char* what;
+  const char* use_include;
+  void (*edit)(const TempDir& box);
+  std::vector<std::string> replaced;
+};
+
+void AddAnAreaToGroupB(const TempDir& box) {
+  box.WriteFile("sqafix.cfg", box.ReadFile("sqafix.cfg") + "EchoArea B.NEW B \"Echo B.NEW\"\n");
+  box.WriteFile("squish.cfg", box.ReadFile("squish.cfg") + "EchoArea B.NEW /msg/B.NEW\n");
+}
+
+void AddAnAreaOfNoGroup(const TempDir& box) {
+  box.WriteFile("sqafix.cfg", box.ReadFile("sqafix.cfg") + "EchoArea Z.LOST Z \"Echo Z.LOST\"\n");
+}
+
+TEST(LinuxChanges, AChangeReplacesOnlyTheFilesWhoseBytesChange) {
+  const ReplaceCase cases[] = {
+      // ECHOAREA.CTL only names B.CTL by its path, which stays.
+      {"an area added to group B, include mode", "ja", AddAnAreaToGroupB, {"B.CTL"}},
+      // ECHOAREA.CTL holds the areas itself.
+      {"an area added to group B, merge mode", "nein", AddAnAreaToGroupB, {"ECHOAREA.CTL"}},
+      {"an area of no group", "ja", AddAnAreaOfNoGroup, {"NOGROUP.LOG"}},
+  };
+  for (const ReplaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir box;
+    MailboxSpec spec = ThreeHundred();
+    spec.use_include = c.use_include;
+    WriteMailbox(box, spec);
+    ASSERT_EQ(Korvelix(box, {"-q"}).exit_status, 0);
+    c.edit(box);
+    const std::map<std::string, Identity> before = Outputs(box.Sub("ctl"));
+    const std::map<std::string, std::string> bytes_before = FilesOf(box.Sub("ctl"));
+    const ProgramRun run = Korvelix(box, {"-q"});
+    ASSERT_EQ(run.exit_status, 0) << run.diagnostics;
+    EXPECT_EQ(ReplacedAmong(before, box.Sub("ctl")), c.replaced);
+    // The replaced file took the mode and owner of the one it replaced.
+    const Identity now = IdentityOf(box.Sub("ctl/" + c.replaced[0]));
+    EXPECT_EQ(now.mode, before.at(c.replaced[0]).mode);
+    EXPECT_EQ(now.owner, before.at(c.replaced[0]).owner);
+    EXPECT_NE(FilesOf(box.Sub("ctl")).at(c.replaced[0]), bytes_before.at(c.replaced[0]));
+  }
+}
+
+// ECHOCTLPATH may be shared: a link put in place of an output that does not
+// change is neither followed (its target neither read for the comparison
+// nor shown by --diff nor written) nor left: the run puts the file there.
+TEST(LinuxChanges, ALinkInPlaceOfAnUnchangedOutputIsReplacedNotFollowed) {
+  TempDir box;
+  WriteMailbox(box, ThreeHundred());
+  ASSERT_EQ(Korvelix(box, {"-q"}).exit_status, 0);
+  const std::string b_ctl = box.ReadFile("ctl/B.CTL");
+  TempDir elsewhere;
+  // Followed, the link would read as B.CTL's bytes with a line more.
+  const std::string target_bytes = b_ctl + "GEHEIM\n";
+  elsewhere.WriteFile("target", target_bytes);
+  ASSERT_EQ(std::remove(box.Sub("ctl/B.CTL").c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.Sub("target").c_str(), box.Sub("ctl/B.CTL").c_str()), 0);
+  const Identity target_before = Outputs(elsewhere.path()).at("target");
+
+  const ProgramRun diff = Korvelix(box, {"--diff", "--color=never"});
+  EXPECT_EQ(diff.exit_status, 0) << diff.diagnostics;
+  EXPECT_EQ(diff.output.find("GEHEIM"), std::string::npos) << diff.output;
+  EXPECT_EQ(DiffsByFile(diff.output).count(box.Sub("ctl/B.CTL")), 1u) << diff.output;
+  EXPECT_NE(diff.output.find("--- /dev/null\n+++ " + box.Sub("ctl/B.CTL")), std::string::npos) << diff.output;
+
+  const ProgramRun run = Korvelix(box, {"-q"});
+  EXPECT_EQ(run.exit_status, 0) << run.diagnostics;
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(box.Sub("ctl/B.CTL"))));
+  EXPECT_EQ(box.ReadFile("ctl/B.CTL"), b_ctl);
+  EXPECT_EQ(elsewhere.ReadFile("target"), target_bytes);
+  EXPECT_EQ(IdentityOf(elsewhere.Sub("target")), target_before);
 }
 
 }  // namespace
