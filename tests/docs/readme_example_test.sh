@@ -8,7 +8,7 @@
 #   <!-- readme-example: listing DIR -->   the block is `ls -A DIR`
 #   <!-- readme-example: written PATH -->  the block is PATH's content
 # The example's base directory, /home/fido, becomes a fresh temporary
-# directory, and korvelix the program given.
+# directory, korvelix the program given, the locale C.
 # Usage: readme_example_test.sh README KORVELIX
 set -euo pipefail
 readme=$1
@@ -21,6 +21,8 @@ base="$work/home/fido"
 mkdir -p "$base" "$work/bin"
 ln -s "$(cd "$(dirname "$korvelix")" && pwd)/$(basename "$korvelix")" "$work/bin/korvelix"
 export PATH="$work/bin:$PATH"
+# The README shows korvelix's German texts and a listing in byte order.
+export LC_ALL=C LANGUAGE=
 
 fail() {
   echo "README example, sample $index ($kind${argument:+ $argument}): $*" >&2
