@@ -32,14 +32,13 @@ std::vector<std::string> StatusesOf(const std::vector<ExitStatusRow>& rows) {
   return statuses;
 }
 
-// The statuses of korvelix's list in EXIT STATUS: each ".B" after a ".TP".
+// The statuses of korvelix(1)'s EXIT STATUS: each ".B" after a ".TP".
 std::vector<std::string> ManPageStatuses() {
-  const std::vector<std::string> lines = Lines(SourceFile("docs/man/korvelin.1"));
+  const std::vector<std::string> lines = Lines(SourceFile("docs/man/korvelix.1"));
   std::vector<std::string> statuses;
   bool in_list = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] == "ends with (the same table as its") in_list = true;
-    if (lines[i].rfind(".SH DIAGNOSTICS", 0) == 0) break;
+    if (lines[i].rfind(".SH ", 0) == 0) in_list = lines[i] == ".SH EXIT STATUS";
     if (in_list && lines[i] == ".TP" && i + 1 < lines.size() && lines[i + 1].rfind(".B ", 0) == 0) {
       statuses.push_back(lines[i + 1].substr(3));
     }
