@@ -77,12 +77,12 @@ void AppendLine(std::string& text, std::string_view line) {
   const PlatformRules& rules = ActiveRules();
   for (char c : line) {
     if (c == '@') {
-      text += rules.diagnostics_program;
+      text += rules.tool.diagnostics_program;
     } else {
       text += c;
     }
   }
-  text += rules.line_end;
+  text += rules.files.line_end;
 }
 
 constexpr std::size_t kLineWidth = 79;

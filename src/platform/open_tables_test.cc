@@ -114,8 +114,8 @@ TEST_F(OpenTablesTest, Os2TriesAppendOnceMoreForWritingOnly) {
     SetActiveRules(*rules);
     faulty_.FailCall(HostCall::kOpen, 1, HostFault::kAccessDenied);
     int code = RunErrorCode([&] { OpenAppend(Name("exists.txt"), 1); });
-    EXPECT_EQ(faulty_.Calls(HostCall::kOpen), rules->retry_append_for_writing_only ? 2 : 1);
-    EXPECT_EQ(code, rules->retry_append_for_writing_only ? 0 : kPathFileAccessError);
+    EXPECT_EQ(faulty_.Calls(HostCall::kOpen), rules->files.retry_append_for_writing_only ? 2 : 1);
+    EXPECT_EQ(code, rules->files.retry_append_for_writing_only ? 0 : kPathFileAccessError);
     CloseChannel(1);
     // Another refusal is not tried again.
     faulty_.FailCall(HostCall::kOpen, 1, HostFault::kHeldByOther);

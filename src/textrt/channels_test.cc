@@ -251,7 +251,7 @@ TEST_P(ChannelsBothBuildsTest, OutputLeavesAnExistingFileEmpty) {
   dir_.WriteFile("OLD", "old text\r\n");
   OpenOutput(Name("old"), 1);
   // OS/2 cuts at the open itself, DOS no later than the first write or the close.
-  EXPECT_EQ(dir_.ReadFile("OLD").empty(), GetParam()->truncate_output_at_open);
+  EXPECT_EQ(dir_.ReadFile("OLD").empty(), GetParam()->files.truncate_output_at_open);
   CloseChannel(1);
   EXPECT_EQ(dir_.ReadFile("OLD"), "");
 
@@ -324,7 +324,7 @@ TEST_P(ChannelsBothBuildsTest, WriteOnlyFileForAppend) {
         });
       },
       true);
-  if (GetParam()->retry_append_for_writing_only) {
+  if (GetParam()->files.retry_append_for_writing_only) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(dir_.ReadFile("WO"), "X\r\n\x1aY\r\n");
   } else {
