@@ -1,7 +1,10 @@
 // Platform rules: everything the DOS, the OS/2 and the Linux build do
-// differently, held as data. Each build links one rule set; the tests link
-// all three and check every table for every build in one run. No code above this layer asks which
-// build it is: it reads the rules.
+// differently, held as data, in records by purpose: the emulated system's
+// files, names, screen and process, and what the Linux tool adds to the
+// program. Each build links one rule set; the tests link all three and check
+// every table for every build in one run. No code above this layer asks which
+// build it is: it reads the rules. The reads are plain loads of constant
+// data, inline (ActiveRules), since the run time makes them for every line.
 #pragma once
 
 #include <cstdlib>
