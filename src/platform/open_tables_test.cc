@@ -146,7 +146,7 @@ TEST_F(OpenTablesTest, Os2TriesAppendOnceMoreForWritingOnly) {
 TEST_F(OpenTablesTest, RealTooManyOpenFiles) {
   SetActiveFileSystem(nullptr);
   for (const PlatformRules* rules : {&DosRules(), &Os2Rules()}) {
-    SetActiveRules(*rules);
+    const ScopedRules scoped(*rules);
     int code = RunInChild(
         [&] {
           struct rlimit limit = {16, 16};
@@ -168,16 +168,17 @@ TEST_F(OpenTablesTest, RealDirectoryWithoutAFreeEntry) {
   SmallTmpfs disk("size=64k,nr_inodes=4");
   ASSERT_TRUE(disk.mounted()) << disk.error();
   int made = 0;
-  for (int i = 0; i < 8; ++i) {
-    SetActiveRules(DosRules());
-    if (RunErrorCode([&] { OpenOutput(Text(DosPath(disk.path() + "/F" + std::to_string(i))), 1); }) != 0) break;
-    CloseChannel(1);
-    ++made;
+  {
+    const ScopedRules dos(DosRules());
+    for (; made < 8; ++made) {
+      if (RunErrorCode([&] { OpenOutput(Text(DosPath(disk.path() + "/F" + std::to_string(made))), 1); }) != 0) break;
+      CloseChannel(1);
+    }
   }
   ASSERT_LT(made, 8) << "the tmpfs took every entry";
   Text name(DosPath(disk.path() + "/NEW"));
   for (const auto& [rules, output, append] : {std::tuple{&DosRules(), 67, 67}, std::tuple{&Os2Rules(), 67, 75}}) {
-    SetActiveRules(*rules);
+    const ScopedRules scoped(*rules);
     EXPECT_EQ(RunErrorCode([&] { OpenOutput(name, 1); }), output) << rules->name;
     EXPECT_EQ(RunErrorCode([&] { OpenAppend(name, 1); }), append) << rules->name;
     EXPECT_EQ(RunErrorCode([&] { OpenInput(name, 1); }), kFileNotFound) << rules->name;
