@@ -68,7 +68,7 @@ void CheckHostPath(const CompletedName& name) {
 }
 
 void CheckCompleted(const CompletedName& name, NameUse use) {
-  if (ActiveRules().name_scheme == NameScheme::kHostPath) {
+  if (ActiveRules().names.scheme == NameScheme::kHostPath) {
     CheckHostPath(name);
     return;
   }

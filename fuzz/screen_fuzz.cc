@@ -164,8 +164,8 @@ void WriteToConsole(const Item& item) {
 }
 
 void RunConsole(const std::vector<Item>& items, WindowSize size, bool utf8, const PlatformRules& rules) {
-  VirtualTerminal terminal(size.width, size.height, utf8, rules.screen_text);
-  MirroredScreen screen(size, utf8, rules.screen_text, terminal);
+  VirtualTerminal terminal(size.width, size.height, utf8, rules.screen.text);
+  MirroredScreen screen(size, utf8, rules.screen.text, terminal);
   InputScope scope(rules, PosixFileSystem());
   scope.UseConsole(screen);
   RunTrapped([&] {
@@ -218,12 +218,12 @@ class RedirectedExpectation {
   explicit RedirectedExpectation(const PlatformRules& rules) : rules_(rules) {}
 
   void Write(std::string_view given) {
-    const std::string visible = rules_.redirected_screen_escapes_controls
+    const std::string visible = rules_.tool.redirected_screen_escapes_controls
                                     ? VisibleBytes(given, KeptControls::kTabAndLineEnds)
                                     : std::string(given);
     std::string_view item = visible;
     int columns_left = std::max(RedirectedConsole::kWidth - column_ + 1, 0);
-    if (column_ != 1 && ItemColumns(rules_.screen_text, item) > columns_left) LineEnd();
+    if (column_ != 1 && ItemColumns(rules_.screen.text, item) > columns_left) LineEnd();
     while (!item.empty()) {
       Character next{1, 0};
       if (item[0] == '\r' || item[0] == '\n') {
@@ -232,7 +232,7 @@ class RedirectedExpectation {
         output_ += '\t';
         column_ = (column_ - 1) / 8 * 8 + 9;
       } else {
-        next = FirstCharacter(rules_.screen_text, item);
+        next = FirstCharacter(rules_.screen.text, item);
         output_.append(item.substr(0, next.bytes));
         column_ += next.columns;
       }
@@ -240,7 +240,7 @@ class RedirectedExpectation {
     }
   }
   void LineEnd() {
-    output_ += rules_.line_end;
+    output_ += rules_.files.line_end;
     column_ = 1;
   }
   void Take(const Item& item) {
@@ -272,8 +272,8 @@ class RedirectedExpectation {
 
 void RunRedirected(const std::vector<Item>& items, const PlatformRules& rules) {
   std::string output;
-  RedirectedConsole console([&output](std::string_view bytes) { output.append(bytes); }, rules.line_end,
-                            rules.screen_text, rules.redirected_screen_escapes_controls);
+  RedirectedConsole console([&output](std::string_view bytes) { output.append(bytes); }, rules.files.line_end,
+                            rules.screen.text, rules.tool.redirected_screen_escapes_controls);
   RedirectedExpectation expected(rules);
   InputScope scope(rules, PosixFileSystem());
   scope.UseConsole(console);
@@ -295,7 +295,7 @@ void RunRedirected(const std::vector<Item>& items, const PlatformRules& rules) {
     Trace("redirected run ended by error " + std::to_string(code) + " at item " + std::to_string(index + 1));
     return;
   }
-  if (rules.redirected_screen_escapes_controls) {
+  if (rules.tool.redirected_screen_escapes_controls) {
     for (const char byte : output) {
       const unsigned char value = static_cast<unsigned char>(byte);
       if ((value < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || value == 0x7F) {
@@ -320,7 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PlatformRules& rules = rule_set();
     for (WindowSize window : kWindowSizes) {
       for (bool utf8 : {true, false}) {
-        RunModel(items, window, utf8, rules.screen_text);
+        RunModel(items, window, utf8, rules.screen.text);
         RunConsole(items, window, utf8, rules);
       }
     }

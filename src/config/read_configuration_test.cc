@@ -9,6 +9,7 @@
 #include "textrt/channels.h"
 #include "textrt/diagnostics.h"
 #include "textrt/run_error.h"
+#include "unit_support/scoped_rules.h"
 
 namespace korvelin {
 namespace {
@@ -203,7 +204,7 @@ TEST_F(ReadConfigurationTest, LinesRecordWhereEachValueWasSet) {
 // The reader reports to the sink it is given, and without one looks for
 // nothing: not even the program's sink hears of the misspelt keyword.
 TEST_F(ReadConfigurationTest, FindingsGoToTheSinkTheReaderIsGiven) {
-  SetActiveRules(LinuxRules());
+  const ::korvelin::testing::ScopedRules linux_rules(LinuxRules());
   dir_.WriteFile("KORVELIN.CFG", "SQUISHCFG x\nGRUOPLETTER A\n");
   StringDiagnosticsStream program_stream;
   FindingSink program_sink("korvelix", program_stream);
@@ -221,14 +222,13 @@ TEST_F(ReadConfigurationTest, FindingsGoToTheSinkTheReaderIsGiven) {
   }
   EXPECT_EQ(program_stream.text, "");
   SetProgramFindings(nullptr);
-  SetActiveRules(DosRules());
 }
 
 // A keyword that does not stand at the start of its line still cuts its
 // value at its own fixed column: the warning shows the value that gives, and
 // says so of a ";" that does not stand in column 1.
 TEST_F(ReadConfigurationTest, AKeywordOffItsColumnIsAWarningShowingTheValueItGives) {
-  SetActiveRules(LinuxRules());
+  const ::korvelin::testing::ScopedRules linux_rules(LinuxRules());
   struct Case {
     const char* line;
     const char* finding;  // after "KORVELIN.CFG:1: Warnung: "; empty for none
@@ -256,7 +256,6 @@ TEST_F(ReadConfigurationTest, AKeywordOffItsColumnIsAWarningShowingTheValueItGiv
         *c.finding == '\0' ? "" : dir_.path() + "/KORVELIN.CFG:1: Warnung: " + c.finding + "\n";
     EXPECT_EQ(stream.text, expected) << c.line;
   }
-  SetActiveRules(DosRules());
 }
 
 // A group keyword given again before the next GROUPSTART is recorded with

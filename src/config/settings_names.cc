@@ -14,7 +14,7 @@ namespace korvelin {
 namespace {
 
 Text Resolved(const Text& config_dir, Text name) {
-  if (ActiveRules().config_names_relative_to_config_dir && IsRelativeHostPath(name.view())) {
+  if (ActiveRules().tool.config_names_relative_to_config_dir && IsRelativeHostPath(name.view())) {
     return JoinPath(config_dir, name);
   }
   return WithBuildSeparators(std::move(name));
@@ -24,7 +24,7 @@ Text Resolved(const Text& config_dir, Text name) {
 
 void ResolveSettingsNames(const Text& config_dir, Settings& settings) {
   const PlatformRules& rules = ActiveRules();
-  if (!rules.names_use_join_separator_only && !rules.config_names_relative_to_config_dir) return;
+  if (!rules.names.paths.backslash_written_as_separator && !rules.tool.config_names_relative_to_config_dir) return;
   for (Text Settings::*name : {&Settings::EchoCtlPath, &Settings::SquishCfg, &Settings::SqaFixCfg}) {
     settings.*name = Resolved(config_dir, std::move(settings.*name));
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform_rules.h"
+#include "unit_support/scoped_rules.h"
 
 namespace korvelin {
 namespace {
@@ -19,7 +20,7 @@ struct NameCase {
 };
 
 std::string ResolvedEchoCtlPath(const PlatformRules& rules, const NameCase& c) {
-  SetActiveRules(rules);
+  const ::korvelin::testing::ScopedRules scoped(rules);
   Settings settings;
   settings.EchoCtlPath = Text(c.value);
   settings.SquishCfg = Text(c.value);
@@ -28,9 +29,7 @@ std::string ResolvedEchoCtlPath(const PlatformRules& rules, const NameCase& c) {
   // The three names follow one rule.
   EXPECT_EQ(settings.SquishCfg.bytes(), settings.EchoCtlPath.bytes()) << c.value;
   EXPECT_EQ(settings.SqaFixCfg.bytes(), settings.EchoCtlPath.bytes()) << c.value;
-  std::string resolved = settings.EchoCtlPath.bytes();
-  SetActiveRules(DosRules());
-  return resolved;
+  return settings.EchoCtlPath.bytes();
 }
 
 TEST(SettingsNames, TheLinuxBuildTakesARelativeNameBelowTheConfigurationDirectory) {

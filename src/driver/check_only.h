@@ -7,8 +7,9 @@
 namespace korvelin {
 
 // Reads KORVELIN.CFG of the directory the options name, reports every
-// finding on standard error, then (unless quiet) the count line, and ends:
-// 0 without a finding, 1 with an error, 3 with warnings only.
+// finding on standard error, then (unless quiet) the count line, and ends as
+// a check that found errors (warnings too, with --strict), one that found
+// warnings only, or a completed one: the rules give each its status.
 [[noreturn]] void RunCheckOnly(const ProgramOptions& options);
 
 }  // namespace korvelin

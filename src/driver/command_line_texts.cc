@@ -3,7 +3,9 @@
 #include "driver/command_line_texts.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "banner/banner.h"
 #include "driver/exit_status_table.h"
@@ -13,7 +15,8 @@ namespace korvelin {
 
 namespace {
 
-// "@" stands for the program's name; nullptr for the exit-status table.
+// Each placeholder stands for the rule it names (kPlaceholders); nullptr for
+// the exit-status table.
 const char* const kHelpLines[] = {
     "Aufruf: @ [OPTION]... [VERZEICHNIS]",
     "",
@@ -37,7 +40,7 @@ const char* const kHelpLines[] = {
     "                 die Grenze: hoechstens N Areas (N Prozent der Areas) aus",
     "                 ECHOAREA.CTL entfernen; ohne Angabe 5 Areas oder 5 %, was",
     "                 mehr ist",
-    "      --strict   jede Warnung zaehlt als Fehler: Rueckgabewert 1, nichts",
+    "      --strict   jede Warnung zaehlt als Fehler: Rueckgabewert {errors}, nichts",
     "                 geschrieben",
     "  -h, --help     diese Hilfe zeigen",
     "  -V, --version  die Version zeigen",
@@ -61,9 +64,9 @@ const char* const kHelpLines[] = {
     "Jeder Lauf prueft die Konfiguration zuerst; ein Fehler beendet ihn, bevor",
     "eine Datei geschrieben ist. Relative Namen in KORVELIN.CFG gelten ab dem",
     "Verzeichnis von KORVELIN.CFG. Die Dateien werden unter voruebergehenden",
-    "Namen (.@.*) geschrieben und erst nach einem fehlerfreien Lauf an ihren",
+    "Namen ({temporary}*) geschrieben und erst nach einem fehlerfreien Lauf an ihren",
     "Platz gebracht; nach einem Fehler bleiben die des letzten Laufs. Die",
-    "Sperrdatei KORVELIX.LCK in ECHOCTLPATH laesst nur einen Lauf zugleich zu;",
+    "Sperrdatei {lock} in ECHOCTLPATH laesst nur einen Lauf zugleich zu;",
     "ein zweiter wartet nicht, er nennt den Prozess, der sie haelt.",
     "",
     "Rueckgabewert:",
@@ -72,17 +75,42 @@ const char* const kHelpLines[] = {
     "Handbuch: man @",
 };
 
-// line with "@" replaced by the program's name, and the build's line end.
+std::string OrNone(const char* value) { return value != nullptr ? value : ""; }
+
+struct Placeholder {
+  std::string_view name;
+  std::string value;
+};
+
+// The rules the help names, each by its placeholder: the program's name, the
+// lock file and the temporaries' prefix of the output transaction, and the
+// status of a check that found errors.
+std::vector<Placeholder> Placeholders(const PlatformRules& rules) {
+  const OutputRules& outputs = rules.tool.outputs;
+  return {
+      {"@", OrNone(rules.tool.diagnostics_program)},
+      {"{lock}", OrNone(outputs.lock_file)},
+      {"{temporary}", OrNone(outputs.temporary_prefix)},
+      {"{errors}", std::to_string(rules.process.exit_status[static_cast<int>(ProgramEnd::kCheckFoundErrors)])},
+  };
+}
+
+// line with each placeholder replaced by its rule's value, and the build's line end.
 void AppendLine(std::string& text, std::string_view line) {
   const PlatformRules& rules = ActiveRules();
-  for (char c : line) {
-    if (c == '@') {
-      text += rules.diagnostics_program;
+  const std::vector<Placeholder> placeholders = Placeholders(rules);
+  while (!line.empty()) {
+    const auto named = std::find_if(placeholders.begin(), placeholders.end(),
+                                    [&](const Placeholder& p) { return line.starts_with(p.name); });
+    if (named == placeholders.end()) {
+      text += line.front();
+      line.remove_prefix(1);
     } else {
-      text += c;
+      text += named->value;
+      line.remove_prefix(named->name.size());
     }
   }
-  text += rules.line_end;
+  text += rules.files.line_end;
 }
 
 constexpr std::size_t kLineWidth = 79;

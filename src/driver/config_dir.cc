@@ -15,7 +15,7 @@ Text FormConfigDir(const Text& command_tail, const std::function<Text()>& curren
 
 Text ConfigDirOf(const std::vector<std::string>& words) {
   return FormConfigDir(CommandTailOf(words), [&words] {
-    if (ActiveRules().empty_argument_names_no_directory && !words.empty()) return Text();
+    if (ActiveRules().process.empty_argument_names_no_directory && !words.empty()) return Text();
     return CurrentDir();
   });
 }
@@ -25,7 +25,7 @@ const char kNoDirectoryText[] = "Leere Pfadangabe: kein Verzeichnis fuer KORVELI
 namespace {
 
 bool AsksForUsage(const Text& config_dir) {
-  if (ActiveRules().usage_asked_only_by_lone_question_mark) return Equal(config_dir, "?");
+  if (ActiveRules().process.usage_asked_only_by_lone_question_mark) return Equal(config_dir, "?");
   return InStr(config_dir, "?") > 0;
 }
 

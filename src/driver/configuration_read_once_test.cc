@@ -54,7 +54,7 @@ std::map<std::string, int> OpensOfRun(const std::vector<std::string>& arguments,
         if (null >= 0) dup2(null, STDERR_FILENO);
         SetActiveRules(LinuxRules());
         ResetChannelsForTesting();
-        RedirectedConsole console([](std::string_view) {}, ActiveRules().line_end, ActiveRules().screen_text);
+        RedirectedConsole console([](std::string_view) {}, ActiveRules().files.line_end, ActiveRules().screen.text);
         SetConsoleDevice(&console);
         std::vector<const char*> argv;
         for (const std::string& argument : arguments) argv.push_back(argument.c_str());

@@ -31,19 +31,19 @@ static_assert(std::size(kEndMeanings) == kProgramEndCount, "every end has its me
 std::vector<ExitStatusRow> ExitStatusTable(const PlatformRules& rules) {
   std::map<int, std::string> by_status;
   for (const EndMeaning& end : kEndMeanings) {
-    std::string& meaning = by_status[rules.exit_status[static_cast<int>(end.end)]];
+    std::string& meaning = by_status[rules.process.exit_status[static_cast<int>(end.end)]];
     meaning += (meaning.empty() ? "" : "; ") + std::string(end.meaning);
   }
   std::vector<ExitStatusRow> rows;
   for (const auto& [status, meaning] : by_status) rows.push_back({std::to_string(status), meaning});
-  if (rules.output_lock_file != nullptr) {
+  if (rules.tool.outputs.commit == OutputCommit::kWholeUnderLock) {
     std::string signals = "nach dem Signal n vor dem Abschluss (SIGTERM 143, SIGHUP 129";
-    if (rules.interrupt_ends_run) signals += ", SIGINT 130";
+    if (rules.tool.interrupt_ends_run) signals += ", SIGINT 130";
     rows.push_back({"128+n", signals + "); die Dateien des letzten Laufs bleiben"});
   }
   std::string untrapped = "Fehler beim Schreiben der letzten Puffer";
-  if (rules.lost_console_output_fails) untrapped += " oder der Standardausgabe";
-  rows.push_back({std::to_string(rules.untrapped_exit_status & 0xff), untrapped});
+  if (rules.tool.lost_console_output_fails) untrapped += " oder der Standardausgabe";
+  rows.push_back({std::to_string(rules.process.untrapped_exit_status & 0xff), untrapped});
   return rows;
 }
 

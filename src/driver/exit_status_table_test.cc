@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "driver/command_line_texts.h"
+#include "unit_support/scoped_rules.h"
 
 namespace korvelin {
 namespace {
+
+using ::korvelin::testing::ScopedRules;
 
 std::string SourceFile(const std::string& relative) {
   std::ifstream in(std::string(KORVELIN_SOURCE_DIR) + "/" + relative, std::ios::binary);
@@ -65,20 +68,45 @@ TEST(ExitStatusTable, TheLinuxBuildsStatusesInHelpManualPageAndReadme) {
   EXPECT_EQ(statuses, (std::vector<std::string>{"0", "1", "2", "3", "75", "128+n", "255"}));
   EXPECT_EQ(ManPageStatuses(), statuses);
   EXPECT_EQ(ReadmeStatuses(), statuses);
-  SetActiveRules(LinuxRules());
+  const ScopedRules linux_rules(LinuxRules());
   const std::string help = HelpText();
   for (const ExitStatusRow& row : rows) {
     EXPECT_NE(help.find("\n  " + row.status + " "), std::string::npos) << row.status;
   }
   // The lock another run holds is the one status a wrapper retries on.
   EXPECT_NE(help.find("  75    ein anderer Lauf schreibt gerade in ECHOCTLPATH"), std::string::npos) << help;
-  SetActiveRules(DosRules());
 }
 
-// DOS and OS/2 end with 0 at every end the program reaches itself.
+// DOS and OS/2 end with 0 at every end the program reaches itself; the
+// shell sees OS/2's untrapped 65535 as 255.
 TEST(ExitStatusTable, TheDosBuildHasOneStatusForEveryEnd) {
-  const std::vector<ExitStatusRow> rows = ExitStatusTable(DosRules());
-  EXPECT_EQ(StatusesOf(rows), (std::vector<std::string>{"0", "255"}));
+  for (const PlatformRules* rules : {&DosRules(), &Os2Rules()}) {
+    EXPECT_EQ(StatusesOf(ExitStatusTable(*rules)), (std::vector<std::string>{"0", "255"})) << rules->name;
+  }
+}
+
+// Each end's status in each build, as scripts rely on them.
+TEST(ExitStatusTable, EachEndsStatusInEachBuild) {
+  const struct {
+    ProgramEnd end;
+    int dos, os2, linux_status;
+  } cases[] = {
+      {ProgramEnd::kCompleted, 0, 0, 0},          {ProgramEnd::kUsageAsked, 0, 0, 0},
+      {ProgramEnd::kUsageAfterFailure, 0, 0, 2},  {ProgramEnd::kFatalMessage, 0, 0, 1},
+      {ProgramEnd::kBadCommandLine, 0, 0, 2},     {ProgramEnd::kCheckFoundErrors, 0, 0, 1},
+      {ProgramEnd::kCheckFoundWarnings, 0, 0, 3}, {ProgramEnd::kOutputsHeld, 0, 0, 75},
+      {ProgramEnd::kRemovalRefused, 0, 0, 1},
+  };
+  static_assert(std::size(cases) == kProgramEndCount);
+  for (const auto& c : cases) {
+    const int end = static_cast<int>(c.end);
+    EXPECT_EQ(DosRules().process.exit_status[end], c.dos) << end;
+    EXPECT_EQ(Os2Rules().process.exit_status[end], c.os2) << end;
+    EXPECT_EQ(LinuxRules().process.exit_status[end], c.linux_status) << end;
+  }
+  EXPECT_EQ(DosRules().process.untrapped_exit_status, 255);
+  EXPECT_EQ(Os2Rules().process.untrapped_exit_status, 65535);
+  EXPECT_EQ(LinuxRules().process.untrapped_exit_status, 255);
 }
 
 }  // namespace

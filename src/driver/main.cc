@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
   korvelin::SetActiveRules(korvelin::BuildRules());
   korvelin::StartTranslation();
-  korvelin::IgnoreInterrupts(korvelin::ActiveRules().interrupt_ends_run);
+  korvelin::IgnoreInterrupts(korvelin::ActiveRules().tool.interrupt_ends_run);
   korvelin::IgnoreBrokenPipes();
   korvelin::SetCommandArguments(argc - 1, argv + 1);
   korvelin::RunProgram();

@@ -104,13 +104,13 @@ ProgramOptions Refused(std::string complaint) {
   return refused;
 }
 
-std::string HelpHint() { return std::string(" (Hilfe: ") + ActiveRules().diagnostics_program + " --help)"; }
+std::string HelpHint() { return std::string(" (Hilfe: ") + ActiveRules().tool.diagnostics_program + " --help)"; }
 
 }  // namespace
 
 ProgramOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   ProgramOptions options;
-  if (!ActiveRules().command_line_options) {
+  if (!ActiveRules().tool.command_line_options) {
     options.directory_words = arguments;
     return options;
   }

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "platform/platform_rules.h"
+#include "unit_support/scoped_rules.h"
 
 namespace korvelin {
 namespace {
 
+using ::korvelin::testing::ScopedRules;
+
 TEST(Options, TheLinuxBuildTakesOptionsAndOneDirectory) {
-  SetActiveRules(LinuxRules());
+  ScopedRules linux_rules(LinuxRules());
   struct Case {
     std::vector<std::string> arguments;
     ProgramAction action;
@@ -49,19 +52,17 @@ TEST(Options, TheLinuxBuildTakesOptionsAndOneDirectory) {
     EXPECT_EQ(options.quiet, c.quiet) << what;
     EXPECT_EQ(options.directory_words, c.directory_words) << what;
   }
-  SetActiveRules(DosRules());
 }
 
 TEST(Options, RefusalsSayWhatIsWrongAndWhereHelpIs) {
-  SetActiveRules(LinuxRules());
+  ScopedRules linux_rules(LinuxRules());
   EXPECT_EQ(ParseCommandLine({"/a", "-y"}).complaint, "Unbekannte Option -y (Hilfe: korvelix --help)");
   EXPECT_EQ(ParseCommandLine({"/a", "b c"}).complaint,
             "Nur ein Verzeichnis ist erlaubt, angegeben: /a b c (Hilfe: korvelix --help)");
-  SetActiveRules(DosRules());
 }
 
 TEST(Options, WhatARunDoesWithItsOutputs) {
-  SetActiveRules(LinuxRules());
+  ScopedRules linux_rules(LinuxRules());
   struct Case {
     std::vector<std::string> arguments;
     ProgramAction action;
@@ -105,19 +106,17 @@ TEST(Options, WhatARunDoesWithItsOutputs) {
   }
   EXPECT_EQ(ParseCommandLine({"--color=bunt"}).complaint,
             "--color verlangt never, always oder auto, angegeben: --color=bunt (Hilfe: korvelix --help)");
-  SetActiveRules(DosRules());
 }
 
 TEST(Options, TheDosAndOs2BuildsTakeEveryArgumentAsAWordOfTheTail) {
   const std::vector<std::string> arguments = {"--help", "-q", "C:\\BBS", "--"};
   for (const PlatformRules* rules : {&DosRules(), &Os2Rules()}) {
-    SetActiveRules(*rules);
+    ScopedRules rules_of_case(*rules);
     const ProgramOptions options = ParseCommandLine(arguments);
     EXPECT_EQ(options.action, ProgramAction::kRun) << rules->name;
     EXPECT_FALSE(options.quiet) << rules->name;
     EXPECT_EQ(options.directory_words, arguments) << rules->name;
   }
-  SetActiveRules(DosRules());
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ RunFigures RunSequence(const Text& config_dir, const ProgramOptions& options, bo
   GroupTable groups;
   AreaPathIndex index;
   std::optional<ConfigurationCheck> check;
-  if (ActiveRules().check_before_run) {
+  if (ActiveRules().tool.check_before_run) {
     check.emplace(config_dir, settings, groups, index);
     if (check->CheckBeforeAreas() != 0) EndOnCheckError(options, check->CheckAreasWithoutWriting());
   } else {
@@ -159,7 +159,7 @@ std::optional<RunError> FailureOf(Step&& step) {
 // The program's findings go to standard error beside the screen, where the
 // rules name a program for them; elsewhere there is no sink at all.
 void SetUpFindings() {
-  const char* program = ActiveRules().diagnostics_program;
+  const char* program = ActiveRules().tool.diagnostics_program;
   if (program == nullptr) return;
   static FindingSink sink(program, ProgramDiagnosticsStream());
   SetProgramFindings(&sink);

@@ -3,7 +3,8 @@
 
 namespace korvelin {
 
-// Runs the whole program and ends the process (status 0 on every path it reaches itself).
+// Runs the whole program and ends the process, with the status the build's
+// rules give the end it reached (ProgramEnd; 0 at every end on DOS and OS/2).
 [[noreturn]] void RunProgram();
 
 }  // namespace korvelin

@@ -77,8 +77,7 @@ struct SweptBuild {
 const PlatformRules& LinuxRulesWritingInPlace() {
   static const PlatformRules rules = [] {
     PlatformRules in_place = LinuxRules();
-    in_place.output_lock_file = nullptr;
-    in_place.output_temporary_prefix = nullptr;
+    in_place.tool.outputs = {.commit = OutputCommit::kInPlace, .lock_file = nullptr, .temporary_prefix = nullptr};
     return in_place;
   }();
   return rules;
@@ -360,7 +359,7 @@ void Journal(SharedRun& run, const HostCallRecord& call) {
   ResetChannelsForTesting();
   const PlatformRules& rules = ActiveRules();
   RedirectedConsole console([](std::string_view bytes) { static_cast<void>(WriteStandardOutput(bytes)); },
-                            rules.line_end, rules.screen_text);
+                            rules.files.line_end, rules.screen.text);
   SetConsoleDevice(&console);
   const char* argv[] = {run.argument};
   SetCommandArguments(1, argv);
@@ -627,7 +626,7 @@ std::optional<int> ExpectedCode(const PlatformRules& rules, HostCall kind, std::
       OpenMode mode = access == HostAccess::kRead    ? OpenMode::kInput
                       : access == HostAccess::kWrite ? OpenMode::kOutput
                                                      : OpenMode::kAppend;
-      if (mode == OpenMode::kAppend && fault == HostFault::kAccessDenied && rules.retry_append_for_writing_only) {
+      if (mode == OpenMode::kAppend && fault == HostFault::kAccessDenied && rules.files.retry_append_for_writing_only) {
         return std::nullopt;
       }
       return OpenFailureCode(rules, fault, mode);
@@ -1120,7 +1119,7 @@ std::vector<std::string> ProblemsOfTransactionRun(const Slot& slot, const FaultP
   const Files earlier = WithoutLeftover(start, problems);
   const Files now = WithoutLeftover(run.files, problems);
   if (plan.kind == HostCall::kLockHandle && plan.fault == HostFault::kHeldByOther) {
-    const int held = LinuxRules().exit_status[static_cast<int>(ProgramEnd::kOutputsHeld)];
+    const int held = LinuxRules().process.exit_status[static_cast<int>(ProgramEnd::kOutputsHeld)];
     if (run.exit_status != held) problems.push_back("exit status " + std::to_string(run.exit_status));
     if (run.diagnostics.find("ein anderer Lauf schreibt gerade") == std::string::npos) {
       problems.push_back("standard error does not say that the lock is held: " + run.diagnostics);

@@ -182,9 +182,11 @@ class HostFileSystem {
 
 // The POSIX file system of this host.
 HostFileSystem& PosixFileSystem();
-// The file system the run time uses now: the POSIX one unless a test set another.
+// The file system the run time uses now: the POSIX one unless a test or the
+// open output transaction set another.
 HostFileSystem& ActiveFileSystem();
-// Sets the active file system (tests); nullptr returns to the POSIX one.
+// Sets the active file system (a test's, or the output transaction over the
+// one it found); nullptr returns to the POSIX one.
 void SetActiveFileSystem(HostFileSystem* file_system);
 
 }  // namespace korvelin

@@ -1,4 +1,4 @@
-// Both builds' opening tables, row by row: each host fault is made to happen
+// The three builds' opening tables, row by row: each host fault is made to happen
 // at the open of a real file through the fault-injecting file system, and the
 // code the open raises is compared with the build's table.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "textrt/channels.h"
 #include "textrt/channels_testing.h"
 #include "textrt/run_error.h"
+#include "unit_support/scoped_rules.h"
 
 namespace korvelin {
 namespace {
@@ -25,6 +26,7 @@ using ::korvelin::testing::FaultInjectingFileSystem;
 using ::korvelin::testing::HostCall;
 using ::korvelin::testing::RunErrorCode;
 using ::korvelin::testing::RunInChild;
+using ::korvelin::testing::ScopedRules;
 using ::korvelin::testing::SmallTmpfs;
 using ::korvelin::testing::TempDir;
 
@@ -44,6 +46,10 @@ const std::vector<Row> kDosTable = {
     {HostFault::kMediaError, 72, 72, 72},     {HostFault::kDeviceFault, 57, 57, 57},
     {HostFault::kDiskFull, 53, 67, 75},       {HostFault::kOther, 53, 67, 75},
 };
+
+// The Linux table is the DOS table: its rows name the host's faults
+// themselves, and the codes mean the same in every build.
+const std::vector<Row>& kLinuxTable = kDosTable;
 
 // The OS/2 table through the return code of each fault: file not found,
 // path not found, too many open files, access denied, sharing violation,
@@ -69,7 +75,12 @@ class OpenTablesTest : public ::testing::Test {
     ResetChannelsForTesting();
     SetActiveFileSystem(nullptr);
   }
-  Text Name(const std::string& relative) const { return Text(DosPath(dir_.Sub(relative))); }
+  // relative below the test's directory, as the active rules name files: a
+  // DOS path, or the host's own.
+  Text Name(const std::string& relative) const {
+    const std::string host = dir_.Sub(relative);
+    return Text(ActiveRules().names.scheme == NameScheme::kHostPath ? host : DosPath(host));
+  }
 
   // The code of one open with every open of the host failing with fault.
   int CodeWithFault(HostFault fault, OpenMode mode) {
@@ -86,7 +97,7 @@ class OpenTablesTest : public ::testing::Test {
   }
 
   void CheckTable(const PlatformRules& rules, const std::vector<Row>& table) {
-    SetActiveRules(rules);
+    const ScopedRules scoped(rules);
     ASSERT_EQ(static_cast<int>(table.size()), kHostFaultCount - 1);
     for (const Row& row : table) {
       SCOPED_TRACE(std::string(rules.name) + " fault " + std::to_string(static_cast<int>(row.fault)));
@@ -108,14 +119,20 @@ TEST_F(OpenTablesTest, DosTableRowByRow) { CheckTable(DosRules(), kDosTable); }
 
 TEST_F(OpenTablesTest, Os2TableRowByRow) { CheckTable(Os2Rules(), kOs2Table); }
 
+TEST_F(OpenTablesTest, LinuxTableRowByRow) { CheckTable(LinuxRules(), kLinuxTable); }
+
 TEST_F(OpenTablesTest, Os2TriesAppendOnceMoreForWritingOnly) {
-  for (const PlatformRules* rules : {&DosRules(), &Os2Rules()}) {
-    SCOPED_TRACE(rules->name);
-    SetActiveRules(*rules);
+  const struct {
+    const PlatformRules& rules;
+    bool tried_again;
+  } cases[] = {{DosRules(), false}, {Os2Rules(), true}, {LinuxRules(), true}};
+  for (const auto& [rules, tried_again] : cases) {
+    SCOPED_TRACE(rules.name);
+    const ScopedRules scoped(rules);
     faulty_.FailCall(HostCall::kOpen, 1, HostFault::kAccessDenied);
     int code = RunErrorCode([&] { OpenAppend(Name("exists.txt"), 1); });
-    EXPECT_EQ(faulty_.Calls(HostCall::kOpen), rules->retry_append_for_writing_only ? 2 : 1);
-    EXPECT_EQ(code, rules->retry_append_for_writing_only ? 0 : kPathFileAccessError);
+    EXPECT_EQ(faulty_.Calls(HostCall::kOpen), tried_again ? 2 : 1);
+    EXPECT_EQ(code, tried_again ? 0 : kPathFileAccessError);
     CloseChannel(1);
     // Another refusal is not tried again.
     faulty_.FailCall(HostCall::kOpen, 1, HostFault::kHeldByOther);
@@ -129,7 +146,7 @@ TEST_F(OpenTablesTest, Os2TriesAppendOnceMoreForWritingOnly) {
 TEST_F(OpenTablesTest, RealTooManyOpenFiles) {
   SetActiveFileSystem(nullptr);
   for (const PlatformRules* rules : {&DosRules(), &Os2Rules()}) {
-    SetActiveRules(*rules);
+    const ScopedRules scoped(*rules);
     int code = RunInChild(
         [&] {
           struct rlimit limit = {16, 16};
@@ -151,16 +168,17 @@ TEST_F(OpenTablesTest, RealDirectoryWithoutAFreeEntry) {
   SmallTmpfs disk("size=64k,nr_inodes=4");
   ASSERT_TRUE(disk.mounted()) << disk.error();
   int made = 0;
-  for (int i = 0; i < 8; ++i) {
-    SetActiveRules(DosRules());
-    if (RunErrorCode([&] { OpenOutput(Text(DosPath(disk.path() + "/F" + std::to_string(i))), 1); }) != 0) break;
-    CloseChannel(1);
-    ++made;
+  {
+    const ScopedRules dos(DosRules());
+    for (; made < 8; ++made) {
+      if (RunErrorCode([&] { OpenOutput(Text(DosPath(disk.path() + "/F" + std::to_string(made))), 1); }) != 0) break;
+      CloseChannel(1);
+    }
   }
   ASSERT_LT(made, 8) << "the tmpfs took every entry";
   Text name(DosPath(disk.path() + "/NEW"));
   for (const auto& [rules, output, append] : {std::tuple{&DosRules(), 67, 67}, std::tuple{&Os2Rules(), 67, 75}}) {
-    SetActiveRules(*rules);
+    const ScopedRules scoped(*rules);
     EXPECT_EQ(RunErrorCode([&] { OpenOutput(name, 1); }), output) << rules->name;
     EXPECT_EQ(RunErrorCode([&] { OpenAppend(name, 1); }), append) << rules->name;
     EXPECT_EQ(RunErrorCode([&] { OpenInput(name, 1); }), kFileNotFound) << rules->name;

@@ -4,7 +4,7 @@
 namespace korvelin {
 
 int OpenFailureCode(const PlatformRules& rules, HostFault fault, OpenMode mode) {
-  return rules.open_codes[static_cast<int>(fault)][static_cast<int>(mode)];
+  return rules.files.open_codes[static_cast<int>(fault)][static_cast<int>(mode)];
 }
 
 }  // namespace korvelin

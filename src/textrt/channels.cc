@@ -204,7 +204,7 @@ void Append(Channel& ch, std::string_view bytes) {
 // library's copy costs more than they.
 void AppendLine(Channel& ch, std::string_view bytes) {
   Append(ch, bytes);
-  const std::string_view line_end = ActiveRules().line_end;
+  const std::string_view line_end = ActiveRules().files.line_end;
   if (line_end.size() < ch.buffer.size() - ch.filled) {
     for (char byte : line_end) ch.buffer[ch.filled++] = byte;
   } else {
@@ -256,11 +256,11 @@ void Open(const Text& name, int channel, OpenMode mode, const char* keyword, con
       opened = fs.Open(completed.host, HostAccess::kRead, false);
       break;
     case OpenMode::kOutput:
-      opened = fs.Open(completed.host, HostAccess::kWrite, rules.truncate_output_at_open);
+      opened = fs.Open(completed.host, HostAccess::kWrite, rules.files.truncate_output_at_open);
       break;
     case OpenMode::kAppend:
       opened = fs.Open(completed.host, HostAccess::kReadWrite, false);
-      if (opened.fault == HostFault::kAccessDenied && rules.retry_append_for_writing_only) {
+      if (opened.fault == HostFault::kAccessDenied && rules.files.retry_append_for_writing_only) {
         opened = fs.Open(completed.host, HostAccess::kWrite, false);
         readable = false;
       }
@@ -290,7 +290,7 @@ void Open(const Text& name, int channel, OpenMode mode, const char* keyword, con
   ch.handle = opened.handle;
   ch.filled = 0;
   ch.read_pos = 0;
-  ch.truncate_pending = mode == OpenMode::kOutput && !rules.truncate_output_at_open;
+  ch.truncate_pending = mode == OpenMode::kOutput && !rules.files.truncate_output_at_open;
   ch.name = completed.host_path;
   ch.keyword = keyword;
   if (mode != OpenMode::kInput) file_opened_for_writing = true;
@@ -358,7 +358,7 @@ bool TakeWholeLine(Channel& ch, std::size_t longest, std::string_view& line) {
   std::size_t line_end_bytes = 0;
   if (end + 1 < ch.filled && ch.buffer[end] == '\r' && ch.buffer[end + 1] == '\n') {
     line_end_bytes = 2;
-  } else if (end < ch.filled && ch.buffer[end] == '\n' && ActiveRules().line_feed_ends_line) {
+  } else if (end < ch.filled && ch.buffer[end] == '\n' && ActiveRules().files.line_feed_ends_line) {
     line_end_bytes = 1;
   }
   if (line_end_bytes == 0) return false;
@@ -370,7 +370,7 @@ bool TakeWholeLine(Channel& ch, std::size_t longest, std::string_view& line) {
 // ReadLine by the line rules byte by byte, for a line TakeWholeLine leaves.
 Text ReadLineByTheRules(Channel& ch, std::size_t longest) {
   const int too_long_code = longest == static_cast<std::size_t>(kMaxLineLength) ? kIllegalFunctionCall : kOutOfStringSpace;
-  const bool line_feed_ends_line = ActiveRules().line_feed_ends_line;
+  const bool line_feed_ends_line = ActiveRules().files.line_feed_ends_line;
   TextBytes line;
   bool after_text_line_feed = false;
   for (;;) {
@@ -482,7 +482,7 @@ void DeleteFile(const Text& name) {
 }
 
 Text FileReference(const Text& name) {
-  if (!ActiveRules().include_lines_name_host_paths) return name;
+  if (!ActiveRules().names.include_lines_name_host_paths) return name;
   return HostPathOnDisk(name);
 }
 

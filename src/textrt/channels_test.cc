@@ -219,16 +219,29 @@ TEST_F(ChannelsTest, NamesReachFilesWhateverTheirCase) {
   EXPECT_EQ(dir_.ReadFile("ABCDEFGH.IJ"), "new\r\n");
 }
 
-class ChannelsBothBuildsTest : public ChannelsTest, public ::testing::WithParamInterface<const PlatformRules*> {
+// A build and what its opens do that the other's do not, as the test
+// expects it.
+struct ChannelBuild {
+  const char* name;
+  const PlatformRules& (*rules)();
+  bool cuts_at_open;           // OpenOutput empties an existing file at once
+  bool appends_to_write_only;  // OpenAppend refused for reading is tried for writing only
+};
+
+const ChannelBuild kChannelBuilds[] = {
+    {"DOS", DosRules, false, false},
+    {"OS/2", Os2Rules, true, true},
+};
+
+class ChannelsBothBuildsTest : public ChannelsTest, public ::testing::WithParamInterface<ChannelBuild> {
  protected:
   void SetUp() override {
     ChannelsTest::SetUp();
-    SetActiveRules(*GetParam());
+    SetActiveRules(GetParam().rules());
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Builds, ChannelsBothBuildsTest, ::testing::Values(&DosRules(), &Os2Rules()),
-                         testing::NamedCase());
+INSTANTIATE_TEST_SUITE_P(Builds, ChannelsBothBuildsTest, ::testing::ValuesIn(kChannelBuilds), testing::NamedCase());
 
 TEST_P(ChannelsBothBuildsTest, MissingFileDirectoryAndDrive) {
   EXPECT_EQ(RunErrorCode([&] { OpenInput(Name("missing"), 1); }), kFileNotFound);
@@ -251,7 +264,7 @@ TEST_P(ChannelsBothBuildsTest, OutputLeavesAnExistingFileEmpty) {
   dir_.WriteFile("OLD", "old text\r\n");
   OpenOutput(Name("old"), 1);
   // OS/2 cuts at the open itself, DOS no later than the first write or the close.
-  EXPECT_EQ(dir_.ReadFile("OLD").empty(), GetParam()->truncate_output_at_open);
+  EXPECT_EQ(dir_.ReadFile("OLD").empty(), GetParam().cuts_at_open);
   CloseChannel(1);
   EXPECT_EQ(dir_.ReadFile("OLD"), "");
 
@@ -324,7 +337,7 @@ TEST_P(ChannelsBothBuildsTest, WriteOnlyFileForAppend) {
         });
       },
       true);
-  if (GetParam()->retry_append_for_writing_only) {
+  if (GetParam().appends_to_write_only) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(dir_.ReadFile("WO"), "X\r\n\x1aY\r\n");
   } else {

@@ -63,7 +63,7 @@ void WriteItemLine(ConsoleDevice& device, std::string_view item) {
 // An item is as long as the cells it takes: its bytes in CP437, its
 // characters (wide ones two) in UTF-8.
 void ConsoleDevice::WriteItem(std::string_view item) {
-  if (LineEndBeforeItem(Width(), Column(), ScreenColumns(ActiveRules().screen_text, item))) LineEnd();
+  if (LineEndBeforeItem(Width(), Column(), ScreenColumns(ActiveRules().screen.text, item))) LineEnd();
   Write(item);
 }
 
@@ -74,10 +74,10 @@ ConsoleDevice& console_device_detail::ChooseConsoleDevice() {
     TerminalSize size = HostTerminalSize();
     chosen_device = std::make_unique<ScreenConsole>(std::min(size.columns, kMaxScreenColumns),
                                                     std::min(size.rows, kMaxScreenRows), HostLocaleIsUtf8(),
-                                                    WriteToStandardOutput, rules.screen_text);
+                                                    WriteToStandardOutput, rules.screen.text);
   } else {
-    chosen_device = std::make_unique<RedirectedConsole>(WriteToStandardOutput, rules.line_end, rules.screen_text,
-                                                         rules.redirected_screen_escapes_controls);
+    chosen_device = std::make_unique<RedirectedConsole>(WriteToStandardOutput, rules.files.line_end, rules.screen.text,
+                                                         rules.tool.redirected_screen_escapes_controls);
   }
   active = chosen_device.get();
   return *chosen_device;

@@ -79,7 +79,7 @@ const std::string& CurrentDirectoryPath() {
 const CompletedName& CompleteFileName(const Text& name, NameUse use) {
   const std::string_view bytes = name.view();
   if (bytes.empty()) Raise(use == NameUse::kOpen ? kBadFileNameOrNumber : kFileNotFound);
-  if (ActiveRules().name_scheme == NameScheme::kHostPath) return CompleteHostPath(name);
+  if (ActiveRules().names.scheme == NameScheme::kHostPath) return CompleteHostPath(name);
 
   CompletedName result;
   std::string_view given = bytes;

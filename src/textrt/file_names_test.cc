@@ -9,6 +9,7 @@
 #include "host/host_process.h"
 #include "platform/platform_rules.h"
 #include "textrt/run_error.h"
+#include "unit_support/scoped_rules.h"
 
 namespace korvelin {
 namespace {
@@ -83,11 +84,12 @@ TEST_F(FileNamesTest, ANameCompletedBeforeUnderAnotherDirectoryUseOrScheme) {
   EXPECT_EQ(full("a.ctl", NameUse::kOpen), "C:\\USR\\LIB\\A.CTL");
   EXPECT_EQ(full("c:\\a*.ctl", NameUse::kDelete), "C:\\A*.CTL");
   EXPECT_EQ(CodeOf("c:\\a*.ctl", NameUse::kOpen), 64);
-  SetActiveRules(LinuxRules());
-  EXPECT_EQ(full("a.ctl", NameUse::kOpen), "/USR/LIB/A.CTL");
-  ASSERT_TRUE(HostChangeDirectory("/"));
-  EXPECT_EQ(full("a.ctl", NameUse::kOpen), "/A.CTL");
-  SetActiveRules(DosRules());
+  {
+    const ::korvelin::testing::ScopedRules linux_rules(LinuxRules());
+    EXPECT_EQ(full("a.ctl", NameUse::kOpen), "/USR/LIB/A.CTL");
+    ASSERT_TRUE(HostChangeDirectory("/"));
+    EXPECT_EQ(full("a.ctl", NameUse::kOpen), "/A.CTL");
+  }
   EXPECT_EQ(full("a.ctl", NameUse::kOpen), "C:\\A.CTL");
 }
 

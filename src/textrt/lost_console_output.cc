@@ -16,7 +16,7 @@ OutputWrite first_loss = OutputWrite::kWritten;
 
 void NoteStandardOutputWrite(OutputWrite result) {
   if (result == OutputWrite::kWritten || result == OutputWrite::kReaderGone) return;
-  if (!ActiveRules().lost_console_output_fails || first_loss != OutputWrite::kWritten) return;
+  if (!ActiveRules().tool.lost_console_output_fails || first_loss != OutputWrite::kWritten) return;
   first_loss = result;
 }
 

@@ -1,7 +1,7 @@
 // A console write that standard output lost: a full disk under a redirected
 // output, a device error. DOS and OS/2 never tell a program that its console
 // output went nowhere, so those builds go on as if it had arrived; the Linux
-// build's rules make it a failure of the run (lost_console_output_fails),
+// build's rules make it a failure of the run (tool.lost_console_output_fails),
 // reported once the run's files are written out.
 #pragma once
 

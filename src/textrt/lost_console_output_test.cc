@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform_rules.h"
+#include "unit_support/scoped_rules.h"
 
 namespace korvelin {
 namespace {
@@ -22,7 +23,7 @@ TEST(LostConsoleOutput, OnlyTheLinuxBuildCountsARefusedWrite) {
       {Os2Rules(), OutputWrite::kDiskFull, false},    {Os2Rules(), OutputWrite::kFailed, false},
   };
   for (const Case& c : cases) {
-    SetActiveRules(c.rules);
+    const ::korvelin::testing::ScopedRules rules(c.rules);
     ForgetLostConsoleOutput();
     NoteStandardOutputWrite(OutputWrite::kWritten);
     NoteStandardOutputWrite(c.result);
@@ -31,7 +32,6 @@ TEST(LostConsoleOutput, OnlyTheLinuxBuildCountsARefusedWrite) {
     EXPECT_EQ(ConsoleOutputLost(), c.lost) << c.rules.name << " " << static_cast<int>(c.result);
   }
   ForgetLostConsoleOutput();
-  SetActiveRules(DosRules());
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Joining and trimming paths by the build's rules. The DOS and OS/2 builds
-// keep the old forms byte for byte: a backslash always joins, and one
-// trailing backslash is always dropped (so "C:\" becomes "C:").
+// Joining and trimming paths by the build's path convention. The DOS and
+// OS/2 builds keep the old forms byte for byte: a backslash always joins, and
+// one trailing backslash is always dropped (so "C:\" becomes "C:").
 #include "textrt/paths.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/platform_rules.h"
 
@@ -13,33 +14,31 @@ namespace {
 
 bool IsRoot(const Text& path) { return Len(path) == 1 && EndsWithSeparator(path); }
 
+std::string Separator(const PathConvention& paths) { return std::string(1, paths.separator); }
+
 }  // namespace
 
 Text JoinPath(const Text& directory, const Text& name) {
-  const PlatformRules& rules = ActiveRules();
-  const Text separator(std::string_view(&rules.join_separator, 1));
-  if (rules.names_use_join_separator_only) {
-    Text joined = WithBuildSeparators(directory);
-    if (!(rules.root_keeps_separator && IsRoot(joined))) joined = Concat(joined, separator);
-    return Concat(joined, WithBuildSeparators(name));
-  }
-  if (rules.root_keeps_separator && IsRoot(directory)) return Concat(directory, name);
-  return Concat(Concat(directory, separator), name);
+  const PathConvention& paths = ActiveRules().names.paths;
+  Text joined = WithBuildSeparators(directory);
+  if (!(paths.root_keeps_separator && IsRoot(joined))) joined = Concat(joined, Separator(paths).c_str());
+  return Concat(joined, WithBuildSeparators(name));
 }
 
 Text WithBuildSeparators(Text path) {
-  if (ActiveRules().names_use_join_separator_only) ReplaceEachByte(path, "\\", "/");
+  const PathConvention& paths = ActiveRules().names.paths;
+  if (paths.backslash_written_as_separator) ReplaceEachByte(path, "\\", Separator(paths).c_str());
   return path;
 }
 
 bool EndsWithSeparator(const Text& path) {
   if (Len(path) == 0) return false;
-  return std::strchr(ActiveRules().trailing_separators, path.at(Len(path))) != nullptr;
+  return std::strchr(ActiveRules().names.paths.trailing_separators, path.at(Len(path))) != nullptr;
 }
 
 Text WithoutTrailingSeparator(const Text& path) {
   if (!EndsWithSeparator(path)) return path;
-  if (ActiveRules().root_keeps_separator && IsRoot(path)) return path;
+  if (ActiveRules().names.paths.root_keeps_separator && IsRoot(path)) return path;
   return Left(path, Len(path) - 1);
 }
 

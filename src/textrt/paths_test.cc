@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform_rules.h"
+#include "unit_support/scoped_rules.h"
 
 namespace korvelin {
 namespace {
+
+using ::korvelin::testing::ScopedRules;
 
 TEST(Paths, TheLinuxBuildJoinsAndShowsNamesWithSlashesOnly) {
   struct JoinCase {
@@ -24,10 +27,9 @@ TEST(Paths, TheLinuxBuildJoinsAndShowsNamesWithSlashesOnly) {
       {Os2Rules(), "C:/BBS\\CTL", "A.CTL", "C:/BBS\\CTL\\A.CTL"},
   };
   for (const JoinCase& c : cases) {
-    SetActiveRules(c.rules);
+    ScopedRules rules(c.rules);
     EXPECT_EQ(JoinPath(Text(c.directory), Text(c.name)).bytes(), c.joined) << c.rules.name << " " << c.directory;
   }
-  SetActiveRules(DosRules());
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ Text CommandTailOf(const std::vector<std::string>& words) {
   std::size_t cr = tail.find('\r');
   if (cr != std::string::npos) tail.resize(cr);
   Text result(tail);
-  return ActiveRules().command_tail_upper_case ? UCase(result) : result;
+  return ActiveRules().process.command_tail_upper_case ? UCase(result) : result;
 }
 
 // Drive C: is the host's root; the working directory below it is given with
@@ -50,7 +50,7 @@ Text CommandTailOf(const std::vector<std::string>& words) {
 // host's own path (Linux).
 Text CurrentDir() {
   const std::string& cwd = CurrentDirectoryPath();
-  const CurrentDirForm form = ActiveRules().current_dir_form;
+  const CurrentDirForm form = ActiveRules().process.current_dir_form;
   if (form == CurrentDirForm::kHostPath) return Text(cwd);
   std::string dos = "C:\\";
   for (std::size_t i = 1; i < cwd.size(); ++i) dos += cwd[i] == '/' ? '\\' : cwd[i];
@@ -72,9 +72,9 @@ void EndProgram(ProgramEnd end) {
   // (--version ends as completed too, without a file).
   if (ConsoleOutputLost()) {
     ReportLostConsoleOutput(end == ProgramEnd::kCompleted && AnyFileOpenedForWriting());
-    HostExit(ActiveRules().untrapped_exit_status);
+    HostExit(ActiveRules().process.untrapped_exit_status);
   }
-  HostExit(ActiveRules().exit_status[static_cast<int>(end)]);
+  HostExit(ActiveRules().process.exit_status[static_cast<int>(end)]);
 }
 
 }  // namespace korvelin

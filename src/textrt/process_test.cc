@@ -9,6 +9,7 @@
 #include "host/host_process.h"
 #include "platform/platform_rules.h"
 #include "support/temp_dir.h"
+#include "unit_support/scoped_rules.h"
 
 namespace korvelin {
 namespace {
@@ -44,14 +45,18 @@ TEST_F(CurrentDirTest, DriveCIsTheHostRootAndTheCaseFollowsTheBuild) {
   std::string upper = host_form;
   for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
 
-  SetActiveRules(DosRules());
+  const ::korvelin::testing::ScopedRules dos(DosRules());
   EXPECT_EQ(CurrentDir().bytes(), upper);
-  SetActiveRules(Os2Rules());
-  EXPECT_EQ(CurrentDir().bytes(), host_form);
-
-  ASSERT_TRUE(HostChangeDirectory("/"));
-  EXPECT_EQ(CurrentDir().bytes(), "C:\\");
-  SetActiveRules(DosRules());
+  {
+    const ::korvelin::testing::ScopedRules linux_rules(LinuxRules());
+    EXPECT_EQ(CurrentDir().bytes(), dir.Sub("Mixed/Sub"));
+  }
+  {
+    const ::korvelin::testing::ScopedRules os2(Os2Rules());
+    EXPECT_EQ(CurrentDir().bytes(), host_form);
+    ASSERT_TRUE(HostChangeDirectory("/"));
+    EXPECT_EQ(CurrentDir().bytes(), "C:\\");
+  }
   EXPECT_EQ(CurrentDir().bytes(), "C:\\");
 }
 

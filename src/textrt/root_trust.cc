@@ -36,7 +36,7 @@ std::string Refusal(const HostUntrusted& untrusted) {
 }  // namespace
 
 void RefuseUntrustedForRoot(const Text& name, int channel) {
-  if (!ActiveRules().root_refuses_configuration_others_may_write || !HostRunsAsRoot()) return;
+  if (!ActiveRules().tool.root_refuses_configuration_others_may_write || !HostRunsAsRoot()) return;
   const std::string path(HostPathOnDisk(name).view());
   const HostUntrusted untrusted = UntrustedForRoot(ChannelHostHandle(channel), path);
   if (!untrusted.untrusted) return;

@@ -100,20 +100,20 @@ std::string WhatFailed(const TransactionFailure& failure) {
 
 void BeginRunOutputs(const Text& directory, const char* index_file) {
   const PlatformRules& rules = ActiveRules();
-  if (rules.output_lock_file == nullptr) return;
-  HostFileName name = CompleteFileName(JoinPath(directory, rules.output_lock_file), NameUse::kOpen).host;
+  if (rules.tool.outputs.commit == OutputCommit::kInPlace) return;
+  HostFileName name = CompleteFileName(JoinPath(directory, rules.tool.outputs.lock_file), NameUse::kOpen).host;
   name.components.pop_back();
   TransactionNames names;
-  names.prefix = rules.output_temporary_prefix;
-  names.lock_file = rules.output_lock_file;
+  names.prefix = rules.tool.outputs.temporary_prefix;
+  names.lock_file = rules.tool.outputs.lock_file;
   names.index_file = index_file;
-  names.interrupt_ends_run = rules.interrupt_ends_run;
+  names.interrupt_ends_run = rules.tool.interrupt_ends_run;
   const TransactionFailure failure = BeginOutputTransaction(name, names);
   if (failure.step == TransactionStep::kNone) return;
   if (failure.step == TransactionStep::kLockHeld) {
     std::string text = "ein anderer Lauf schreibt gerade in dieses Verzeichnis";
     if (failure.holder > 0) {
-      text += " (Prozess " + std::to_string(failure.holder) + " haelt " + rules.output_lock_file + ")";
+      text += " (Prozess " + std::to_string(failure.holder) + " haelt " + rules.tool.outputs.lock_file + ")";
     }
     ReportFinding(FindingKind::kError, failure.file.substr(0, failure.file.rfind('/')), 0,
                   text + "; nichts geschrieben");

@@ -1,9 +1,10 @@
-// The run's outputs as a whole: where the build's rules say so (Linux), the
-// files a run writes in its output directory replace those of the last run
-// only when the whole run has succeeded, and one run at a time writes there
-// (host/output_transaction.h). Under the DOS and OS/2 rules both operations
-// do nothing: every file is written in place and what was written stays, as
-// those programs did.
+// The run's outputs as a whole: where the build's rules commit them whole
+// under a lock (OutputCommit::kWholeUnderLock: Linux), the files a run writes
+// in its output directory replace those of the last run only when the whole
+// run has succeeded, and one run at a time writes there
+// (host/output_transaction.h). Under the DOS and OS/2 rules (kInPlace) the
+// three operations do nothing: every file is written in place and what was
+// written stays, as those programs did.
 #pragma once
 
 #include <string>

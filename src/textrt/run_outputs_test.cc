@@ -53,7 +53,7 @@ Outcome RunOutputs(const TempDir& dir, const std::optional<Plan>& plan, int sign
     close(err[0]);
     close(err[1]);
     SetActiveRules(LinuxRules());
-    FindingSink findings(LinuxRules().diagnostics_program, ProgramDiagnosticsStream());
+    FindingSink findings(LinuxRules().tool.diagnostics_program, ProgramDiagnosticsStream());
     SetProgramFindings(&findings);
     FaultInjectingFileSystem file_system;
     if (plan) file_system.FailCall(plan->kind, plan->n, plan->fault, plan->persistent);

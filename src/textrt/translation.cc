@@ -15,7 +15,7 @@ const char* started_domain = nullptr;
 }  // namespace
 
 void StartTranslation() {
-  const char* domain = ActiveRules().message_domain;
+  const char* domain = ActiveRules().tool.message_domain;
   if (domain == nullptr) return;
   HostStartMessages(domain);
   started_domain = domain;

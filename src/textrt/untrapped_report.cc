@@ -26,7 +26,7 @@ constexpr const char* kCodeLocation = "0000:0000";
 }  // namespace
 
 std::string UntrappedFailureReport(int code) {
-  const std::string line_end(ActiveRules().line_end);
+  const std::string line_end(ActiveRules().files.line_end);
   std::string report = line_end;
   report += ErrorMessage(code);
   report += " in ";
@@ -57,14 +57,14 @@ void ReportUntrappedFailure(const RunError& failure) {
   ReportFailure(failure);
   WriteHeldDiagnostics();
   if (!quiet && StandardInputIsTerminal() && StandardOutputIsTerminal()) {
-    const std::string line_end(ActiveRules().line_end);
+    const std::string line_end(ActiveRules().files.line_end);
     WriteStandardOutput(line_end + "Hit any key to return to system");
-    WaitForOneKey(ActiveRules().untrapped_pause_ms);
+    WaitForOneKey(ActiveRules().process.untrapped_pause_ms);
     WriteStandardOutput(line_end);
   }
   // The report itself may be what standard output lost.
   ReportLostConsoleOutput(false);
-  HostExit(ActiveRules().untrapped_exit_status);
+  HostExit(ActiveRules().process.untrapped_exit_status);
 }
 
 }  // namespace korvelin

@@ -10,7 +10,7 @@ namespace korvelin::testing {
 // the while; the program's sink is given back afterwards, also on a failure.
 std::vector<std::string> CapturedFindings(const std::function<void()>& body) {
   StringDiagnosticsStream stream;
-  FindingSink sink(ActiveRules().diagnostics_program, stream);
+  FindingSink sink(ActiveRules().tool.diagnostics_program, stream);
   FindingSink* const earlier = ProgramFindings();
   SetProgramFindings(&sink);
   try {
@@ -27,7 +27,7 @@ std::vector<std::string> CapturedFindings(const std::function<void()>& body) {
 }
 
 std::string FindingLine(const ExpectedFinding& finding) {
-  return FormatFinding(ActiveRules().diagnostics_program, finding.kind, finding.where, finding.line, finding.text);
+  return FormatFinding(ActiveRules().tool.diagnostics_program, finding.kind, finding.where, finding.line, finding.text);
 }
 
 }  // namespace korvelin::testing

@@ -11,13 +11,13 @@ constexpr PlatformRules MakeDosRules() {
   PlatformRules rules{};
   rules.name = "DOS";
   SetDosOpenCodes(rules);
-  rules.truncate_output_at_open = false;
-  rules.retry_append_for_writing_only = false;
-  rules.untrapped_exit_status = 255;
+  rules.files.truncate_output_at_open = false;
+  rules.files.retry_append_for_writing_only = false;
+  rules.process.untrapped_exit_status = 255;
   // DOS pauses briefly before it empties the keyboard buffer; how briefly is
   // this build's choice: two ticks of the PC timer, shorter than OS/2's.
-  rules.untrapped_pause_ms = 110;
-  rules.current_dir_form = CurrentDirForm::kDosUpperCase;
+  rules.process.untrapped_pause_ms = 110;
+  rules.process.current_dir_form = CurrentDirForm::kDosUpperCase;
   SetDosTextConventions(rules);
   return rules;
 }

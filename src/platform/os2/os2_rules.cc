@@ -83,11 +83,11 @@ constexpr PlatformRules MakeOs2Rules() {
     const Os2OpenRow& row = RowFor(entry.return_code);
     SetOpenCodes(rules, entry.fault, row.input, row.output, row.append);
   }
-  rules.truncate_output_at_open = true;
-  rules.retry_append_for_writing_only = true;
-  rules.untrapped_exit_status = 65535;
-  rules.untrapped_pause_ms = 500;
-  rules.current_dir_form = CurrentDirForm::kDosHostCase;
+  rules.files.truncate_output_at_open = true;
+  rules.files.retry_append_for_writing_only = true;
+  rules.process.untrapped_exit_status = 65535;
+  rules.process.untrapped_pause_ms = 500;
+  rules.process.current_dir_form = CurrentDirForm::kDosHostCase;
   SetDosTextConventions(rules);
   return rules;
 }
