@@ -5,6 +5,7 @@
 #include "banner/banner.h"
 #include "textrt/channels.h"
 #include "textrt/console.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -65,7 +66,7 @@ void WriteAreaBlock(const Settings& settings, const GroupEntry& row, const EchoA
   WriteLine(kConsole, Text());
   // The group text as the SqaFix line wrote it, so the screen may show b.CTL
   // for the block that goes into B.CTL.
-  WriteText(kConsole, "EchoCtlPath+Areagruppe: ");
+  WriteText(kConsole, Translated("EchoCtlPath+Areagruppe: "));
   const Text shown_file = GroupControlFileName(settings, area.Group);
   WriteLine(kConsole, shown_file);
   // The same line heads the block in the file.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "textrt/diagnostics.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -37,16 +38,16 @@ void ReportBlockValueFindings(std::string_view where, int line, std::string_view
   const std::size_t line_bytes = kFileFieldPrefixBytes + value.size();
   if (line_bytes > kCompilerBlockLineBytes) {
     ReportFinding(FindingKind::kWarning, where, line,
-                  std::string(field) + "-Zeile des Bereichs ist " + std::to_string(line_bytes) +
-                      " Bytes lang: der Bereichscompiler liest nur " + std::to_string(kCompilerBlockLineBytes) +
-                      " und nimmt den Rest als neue Anweisung");
+                  FillIn(Translated("{1}-Zeile des Bereichs ist {2} Bytes lang: der Bereichscompiler liest nur {3} "
+                                    "und nimmt den Rest als neue Anweisung"),
+                         {field, std::to_string(line_bytes), std::to_string(kCompilerBlockLineBytes)}));
   }
   const std::size_t mark = RemarkAt(value);
   if (mark == std::string_view::npos) return;
   ReportFinding(FindingKind::kWarning, where, line,
-                std::string("\"") + value[mark] + "\" im Wert von " + std::string(field) +
-                    ": der Bereichscompiler nimmt ab dort eine Bemerkung an und liest nur \"" +
-                    std::string(BeforeCompilerRemark(value)) + "\"");
+                FillIn(Translated("\"{1}\" im Wert von {2}: der Bereichscompiler nimmt ab dort eine Bemerkung an "
+                                  "und liest nur \"{3}\""),
+                       {value.substr(mark, 1), field, BeforeCompilerRemark(value)}));
 }
 
 }  // namespace korvelin

@@ -12,6 +12,7 @@
 #include "textrt/channels.h"
 #include "textrt/diagnostics.h"
 #include "textrt/text_findings.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -87,9 +88,9 @@ void ReportAreaLine(FindingSink& findings, std::string_view where, int line_numb
                     std::string_view path, bool replaced) {
   if (replaced && !tag.empty()) {
     findings.Report(FindingKind::kWarning, where, line_number,
-                    "Bereich " + std::string(tag) + " steht schon weiter oben: es gilt der Pfad dieser Zeile, " +
-                        Quoted(path),
-                    FindingTopic{"Bereich steht schon weiter oben"});
+                    FillIn(Translated("Bereich {1} steht schon weiter oben: es gilt der Pfad dieser Zeile, {2}"),
+                           {tag, Quoted(path)}),
+                    FindingTopic{Translatable("Bereich steht schon weiter oben")});
   }
 }
 

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "changes/control_file_scan.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -256,10 +257,11 @@ void PassToCommit(const ChangeSet& changes, PendingOutputs& outputs) {
 }
 
 std::string ChangeSummaryText(const ChangeSet& changes) {
-  if (!changes.AnyFileChanged()) return "unveraendert";
-  return std::to_string(changes.Count(AreaChange::kNew)) + " neu, " + std::to_string(changes.Count(AreaChange::kRemoved)) +
-         " entfernt, " + std::to_string(changes.Count(AreaChange::kMoved)) + " verschoben, " +
-         std::to_string(changes.Count(AreaChange::kChanged)) + " geaendert";
+  if (!changes.AnyFileChanged()) return Translated("unveraendert");
+  return FillIn(
+      Translated("{1} neu, {2} entfernt, {3} verschoben, {4} geaendert"),
+      {std::to_string(changes.Count(AreaChange::kNew)), std::to_string(changes.Count(AreaChange::kRemoved)),
+       std::to_string(changes.Count(AreaChange::kMoved)), std::to_string(changes.Count(AreaChange::kChanged))});
 }
 
 std::string ReadAll(ByteSource& source) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "textrt/translation.h"
+
 namespace korvelin {
 
 namespace {
@@ -16,18 +18,27 @@ std::string_view Entry(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+unsigned long Unsigned(int count) { return static_cast<unsigned long>(count); }
+
+// ": " and the names, "and N more" after them where more are left; nothing
+// where no name is shown.
+std::string Listed(const std::string& names, int more) {
+  if (names.empty()) return names;
+  if (more <= 0) return ": " + names;
+  return ": " + FillIn(TranslatedCount("{1} und {2} weitere", "{1} und {2} weitere", Unsigned(more)),
+                       {names, std::to_string(more)});
+}
+
 std::string RemovedAreasNamed(const ChangeSet& changes) {
   std::string named;
   int shown = 0;
   for (const AreaChangeEntry& entry : changes.listed) {
     if (entry.kind != AreaChange::kRemoved || shown == kNamedAtMost) continue;
-    named += shown == 0 ? ": " : ", ";
+    if (shown > 0) named += ", ";
     named += entry.tag + " (" + std::string(Entry(entry.old_file)) + ")";
     ++shown;
   }
-  const int more = changes.Count(AreaChange::kRemoved) - shown;
-  if (more > 0 && shown > 0) named += " und " + std::to_string(more) + " weitere";
-  return named;
+  return Listed(named, changes.Count(AreaChange::kRemoved) - shown);
 }
 
 std::string RemovedFilesNamed(const ChangeSet& changes) {
@@ -40,15 +51,12 @@ std::string RemovedFilesNamed(const ChangeSet& changes) {
       ++more;
       continue;
     }
-    named += shown == 0 ? ": " : ", ";
+    if (shown > 0) named += ", ";
     named += Entry(file.name);
     ++shown;
   }
-  if (more > 0) named += " und " + std::to_string(more) + " weitere";
-  return named;
+  return Listed(named, more);
 }
-
-std::string Areas(int count) { return std::to_string(count) + (count == 1 ? " Area" : " Areas"); }
 
 }  // namespace
 
@@ -72,23 +80,47 @@ std::optional<RemovalLimit> ParseRemovalLimit(std::string_view value) {
 GuardVerdict GuardRemovals(const ChangeSet& changes, const RemovalLimit& limit) {
   const int removed = changes.Count(AreaChange::kRemoved);
   const int allowed = limit.For(changes.areas_in_place);
-  std::string what;
+  const std::string removed_figure = std::to_string(removed);
+  std::string finding;
   if (changes.areas_in_place > 0 && changes.areas_compiled == 0) {
-    what = "ECHOAREA.CTL bliebe ohne Area, " + Areas(removed) + " fielen weg" + RemovedAreasNamed(changes);
+    finding = FillIn(TranslatedCount("Lauf abgelehnt: ECHOAREA.CTL bliebe ohne Area, {1} Area fielen weg{2}; nichts "
+                                     "geschrieben (--force laesst ihn zu, --max-remove=N oder N% setzt die Grenze)",
+                                     "Lauf abgelehnt: ECHOAREA.CTL bliebe ohne Area, {1} Areas fielen weg{2}; nichts "
+                                     "geschrieben (--force laesst ihn zu, --max-remove=N oder N% setzt die Grenze)",
+                                     Unsigned(removed)),
+                     {removed_figure, RemovedAreasNamed(changes)});
   } else if (changes.group_files_merged_away > 0) {
-    what = "USEINCLUDE waehlt das Zusammenfuehren: " + std::to_string(changes.group_files_merged_away) +
-           " Gruppendateien wuerden geloescht" + RemovedFilesNamed(changes);
+    finding = FillIn(TranslatedCount("Lauf abgelehnt: USEINCLUDE waehlt das Zusammenfuehren: {1} Gruppendateien "
+                                     "wuerden geloescht{2}; nichts geschrieben (--force laesst ihn zu, "
+                                     "--max-remove=N oder N% setzt die Grenze)",
+                                     "Lauf abgelehnt: USEINCLUDE waehlt das Zusammenfuehren: {1} Gruppendateien "
+                                     "wuerden geloescht{2}; nichts geschrieben (--force laesst ihn zu, "
+                                     "--max-remove=N oder N% setzt die Grenze)",
+                                     Unsigned(changes.group_files_merged_away)),
+                     {std::to_string(changes.group_files_merged_away), RemovedFilesNamed(changes)});
   } else if (changes.group_files_with_areas > 0 && changes.group_files_emptied == changes.group_files_with_areas) {
-    what = "jede Gruppendatei mit Areas bliebe leer, " + Areas(removed) + " fielen weg" + RemovedAreasNamed(changes);
+    finding = FillIn(TranslatedCount("Lauf abgelehnt: jede Gruppendatei mit Areas bliebe leer, {1} Area fielen "
+                                     "weg{2}; nichts geschrieben (--force laesst ihn zu, --max-remove=N oder N% "
+                                     "setzt die Grenze)",
+                                     "Lauf abgelehnt: jede Gruppendatei mit Areas bliebe leer, {1} Areas fielen "
+                                     "weg{2}; nichts geschrieben (--force laesst ihn zu, --max-remove=N oder N% "
+                                     "setzt die Grenze)",
+                                     Unsigned(removed)),
+                     {removed_figure, RemovedAreasNamed(changes)});
   } else if (removed > allowed) {
-    what = Areas(removed) + " von " + std::to_string(changes.areas_in_place) +
-           " fielen aus ECHOAREA.CTL, mehr als die Grenze von " + std::to_string(allowed) +
-           RemovedAreasNamed(changes);
+    finding = FillIn(
+        TranslatedCount("Lauf abgelehnt: {1} Area von {2} fielen aus ECHOAREA.CTL, mehr als die Grenze "
+                        "von {3}{4}; nichts geschrieben (--force laesst ihn zu, --max-remove=N oder N% "
+                        "setzt die Grenze)",
+                        "Lauf abgelehnt: {1} Areas von {2} fielen aus ECHOAREA.CTL, mehr als die Grenze "
+                        "von {3}{4}; nichts geschrieben (--force laesst ihn zu, --max-remove=N oder N% "
+                        "setzt die Grenze)",
+                        Unsigned(removed)),
+        {removed_figure, std::to_string(changes.areas_in_place), std::to_string(allowed), RemovedAreasNamed(changes)});
   } else {
     return {};
   }
-  return {true, "Lauf abgelehnt: " + what +
-                    "; nichts geschrieben (--force laesst ihn zu, --max-remove=N oder N% setzt die Grenze)"};
+  return {true, finding};
 }
 
 }  // namespace korvelin

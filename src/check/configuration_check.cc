@@ -17,6 +17,7 @@
 #include "textrt/file_identity.h"
 #include "textrt/paths.h"
 #include "textrt/run_error.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -31,8 +32,8 @@ std::string RefusalText(const Text& name, int code) {
   if (code == kPathFileAccessError) {
     try {
       const HostFileFacts facts = ExamineHostPath(std::string(FileReference(name).view()));
-      if (facts.kind == HostFileFacts::Kind::kDirectory) return "ist ein Verzeichnis";
-      if (facts.kind == HostFileFacts::Kind::kRegular && !facts.may_read) return "keine Leseberechtigung";
+      if (facts.kind == HostFileFacts::Kind::kDirectory) return Translated("ist ein Verzeichnis");
+      if (facts.kind == HostFileFacts::Kind::kRegular && !facts.may_read) return Translated("keine Leseberechtigung");
     } catch (const RunError&) {
     }
   }
@@ -89,7 +90,7 @@ bool IsSqaFixReadFailure(const RunError& failure) {
 bool ConfiguredFile(CheckContext& check, SettingKeyword keyword, const Text& value) {
   if (Len(value) == 0) {
     ReportCheckError(check, check.config_file, check.lines.setting[keyword],
-                     std::string(SettingKeywordName(keyword)) + " fehlt oder ist leer: keine Datei zu lesen",
+                     FillIn(Translated("{1} fehlt oder ist leer: keine Datei zu lesen"), {SettingKeywordName(keyword)}),
                      kBadFileNameOrNumber);
     return false;
   }
@@ -103,9 +104,9 @@ void ReportRepeatedGroupKeywords(CheckContext& check) {
   for (const ConfigurationLines::Repeat& repeat : check.lines.repeats) {
     const std::string first_line = std::to_string(repeat.first_line);
     ReportCheckError(check, check.config_file, repeat.line,
-                     std::string(GroupKeywordName(repeat.keyword)) + " steht in dieser Gruppe schon in Zeile " +
-                         first_line + ": fehlt ein GROUPSTART? Der Wert ersetzte den aus Zeile " + first_line +
-                         ", eine Gruppe ginge verloren",
+                     FillIn(Translated("{1} steht in dieser Gruppe schon in Zeile {2}: fehlt ein GROUPSTART? Der "
+                                       "Wert ersetzte den aus Zeile {2}, eine Gruppe ginge verloren"),
+                            {GroupKeywordName(repeat.keyword), first_line}),
                      kFileAlreadyOpen);
   }
 }
@@ -115,8 +116,13 @@ void ReportRepeatedGroupKeywords(CheckContext& check) {
 void FinishCheck(CheckContext& check) {
   if (check.findings != nullptr) check.findings->CloseTopics();
   if (check.areas_unchecked > 0) {
-    ReportNote(std::to_string(check.areas_unchecked) + (check.areas_unchecked == 1 ? " Bereich" : " Bereiche") +
-               " nicht gegen die Squish-Konfiguration geprueft: sie ist nicht gelesen");
+    const unsigned long unchecked = static_cast<unsigned long>(check.areas_unchecked);
+    ReportNote(
+        FillIn(TranslatedCount("{1} Bereich nicht gegen die Squish-Konfiguration geprueft: sie ist nicht gelesen",
+                               "{1} Bereiche nicht gegen die Squish-Konfiguration geprueft: sie ist nicht "
+                               "gelesen",
+                               unchecked),
+               {std::to_string(unchecked)}));
   }
 }
 

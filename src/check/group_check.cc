@@ -11,8 +11,9 @@
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "check/check_steps.h"
-#include "textrt/run_error.h"
 #include "textrt/channels.h"
+#include "textrt/run_error.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -31,37 +32,41 @@ bool CheckLetter(CheckContext& check, int row, std::map<std::string, int>& lette
   const ConfigurationLines::Group& lines = check.lines.groups[row];
   const int line = lines.field[kLetterKeyword];
   if (line == 0) {
-    ReportCheckError(check, check.config_file, lines.start, "Gruppe ohne GROUPLETTER: ihre Datei hiesse \".CTL\"",
-                     kBadFileName);
+    ReportCheckError(check, check.config_file, lines.start,
+                     Translated("Gruppe ohne GROUPLETTER: ihre Datei hiesse \".CTL\""), kBadFileName);
     return false;
   }
   if (!IsPlainName(letter.view())) {
-    ReportCheckError(check, check.config_file, line,
-                     "GROUPLETTER " + Quoted(letter.view()) + " ist kein einfacher Name in ECHOCTLPATH", kBadFileName);
+    ReportCheckError(
+        check, check.config_file, line,
+        FillIn(Translated("GROUPLETTER {1} ist kein einfacher Name in ECHOCTLPATH"), {Quoted(letter.view())}),
+        kBadFileName);
     return false;
   }
   const Text file_name(GroupFileShownName(letter));
   for (const char* output : {kEchoAreaName, kNoGroupName}) {
     if (!Equal(file_name, UCase(Text(output)))) continue;
     ReportCheckError(check, check.config_file, line,
-                     "GROUPLETTER " + Quoted(letter.view()) + ": die Gruppendatei waere " + output +
-                         ", die der Lauf selbst schreibt",
+                     FillIn(Translated("GROUPLETTER {1}: die Gruppendatei waere {2}, die der Lauf selbst schreibt"),
+                            {Quoted(letter.view()), output}),
                      kFileAlreadyOpen);
     return false;
   }
   const auto [first, fresh] = letter_lines.emplace(std::string(file_name.view()), line);
   if (!fresh) {
-    ReportCheckError(check, check.config_file, line,
-                     "GROUPLETTER " + Quoted(letter.view()) + " steht schon in Zeile " + std::to_string(first->second) +
-                         ": zwei Gruppen schrieben eine Datei " + std::string(file_name.view()),
-                     kFileAlreadyOpen);
+    ReportCheckError(
+        check, check.config_file, line,
+        FillIn(Translated("GROUPLETTER {1} steht schon in Zeile {2}: zwei Gruppen schrieben eine Datei {3}"),
+               {Quoted(letter.view()), std::to_string(first->second), file_name.view()}),
+        kFileAlreadyOpen);
     return false;
   }
   if (HasLowerCase(letter.view())) {
     ReportCheckWarning(check.config_file, line,
-                       "GROUPLETTER " + Quoted(letter.view()) +
-                           " mit Kleinbuchstaben: Buchstaben werden genau verglichen, die Gruppen der "
-                           "SqaFix-Konfiguration gross geschrieben, so erhaelt die Gruppe keinen Bereich");
+                       FillIn(Translated("GROUPLETTER {1} mit Kleinbuchstaben: Buchstaben werden genau verglichen, "
+                                         "die Gruppen der SqaFix-Konfiguration gross geschrieben, so erhaelt die "
+                                         "Gruppe keinen Bereich"),
+                              {Quoted(letter.view())}));
   }
   return true;
 }
@@ -78,24 +83,26 @@ void CheckGroupFile(CheckContext& check, int row) {
     const std::size_t include_bytes = static_cast<std::size_t>(Len(IncludeLine(check.settings, letter)));
     if (letter.view().find_first_of(" \t") != std::string_view::npos) {
       ReportCheckWarning(check.config_file, line,
-                         "Leerzeichen oder Tabulator in GROUPLETTER " + Quoted(letter.view()) +
-                             ": der Bereichscompiler liest von der Include-Zeile nur das erste Wort");
+                         FillIn(Translated("Leerzeichen oder Tabulator in GROUPLETTER {1}: der Bereichscompiler "
+                                           "liest von der Include-Zeile nur das erste Wort"),
+                                {Quoted(letter.view())}));
     }
     const std::size_t path_bytes =
         static_cast<std::size_t>(Len(FileReference(LowerCaseGroupFileName(check.settings, letter))));
     if (path_bytes > kCompilerIncludePathBytes) {
-      ReportCheckWarning(check.config_file, line,
-                         "der Pfad der Include-Zeile der Gruppe " + Quoted(letter.view()) + " ist " +
-                             std::to_string(path_bytes) + " Bytes lang: ab " +
-                             std::to_string(kCompilerIncludePathBytes + 1) +
-                             " Bytes oeffnet der Bereichscompiler (seine optimierte Fassung) die Gruppendatei nicht "
-                             "oder uebersetzt keinen Bereich");
+      ReportCheckWarning(
+          check.config_file, line,
+          FillIn(Translated("der Pfad der Include-Zeile der Gruppe {1} ist {2} Bytes lang: ab {3} "
+                            "Bytes oeffnet der Bereichscompiler (seine optimierte Fassung) die "
+                            "Gruppendatei nicht oder uebersetzt keinen Bereich"),
+                 {Quoted(letter.view()), std::to_string(path_bytes), std::to_string(kCompilerIncludePathBytes + 1)}));
     }
     if (include_bytes > kCompilerIncludeLineBytes) {
-      ReportCheckWarning(check.config_file, line,
-                         "die Include-Zeile der Gruppe " + Quoted(letter.view()) + " ist " +
-                             std::to_string(include_bytes) + " Bytes lang: der Bereichscompiler liest nur " +
-                             std::to_string(kCompilerIncludeLineBytes));
+      ReportCheckWarning(
+          check.config_file, line,
+          FillIn(Translated("die Include-Zeile der Gruppe {1} ist {2} Bytes lang: der "
+                            "Bereichscompiler liest nur {3}"),
+                 {Quoted(letter.view()), std::to_string(include_bytes), std::to_string(kCompilerIncludeLineBytes)}));
     }
   } catch (const RunError& failure) {
     ReportCheckError(check, check.config_file, line,
@@ -143,9 +150,9 @@ void CheckStyleWords(const CheckContext& check, int line, std::string_view style
     for (const std::string_view word : kCompilerStyleWordList) known = known || SameLetters(words[at], word);
     if (known) continue;
     ReportCheckWarning(check.config_file, line,
-                       "GROUPSTYLE-Wort " + Quoted(words[at]) +
-                           " kennt der Bereichscompiler nicht: er meldet es als unbekannte Anweisung und beachtet es "
-                           "nicht");
+                       FillIn(Translated("GROUPSTYLE-Wort {1} kennt der Bereichscompiler nicht: er meldet es als "
+                                         "unbekannte Anweisung und beachtet es nicht"),
+                              {Quoted(words[at])}));
   }
   if (words.size() <= kCompilerStyleWords) return;
   std::string rest;
@@ -154,16 +161,18 @@ void CheckStyleWords(const CheckContext& check, int line, std::string_view style
     rest += words[at];
   }
   ReportCheckWarning(check.config_file, line,
-                     "GROUPSTYLE hat " + std::to_string(words.size()) + " Woerter: der Bereichscompiler liest nur " +
-                         std::to_string(kCompilerStyleWords) + ", den Rest beachtet er nicht (" + Quoted(rest) + ")");
+                     FillIn(Translated("GROUPSTYLE hat {1} Woerter: der Bereichscompiler liest nur {2}, den Rest "
+                                       "beachtet er nicht ({3})"),
+                            {std::to_string(words.size()), std::to_string(kCompilerStyleWords), Quoted(rest)}));
 }
 
 void CheckOriginAddress(const CheckContext& check, int line, std::string_view origin) {
   const std::vector<std::string_view> words = WordsOf(BeforeCompilerRemark(origin));
   if (words.empty() || IsNetworkAddress(words.front())) return;
   ReportCheckWarning(check.config_file, line,
-                     "GROUPORIGIN beginnt nicht mit einer Netzadresse (" + Quoted(words.front()) +
-                         "): der Bereichscompiler warnt und fuellt die Adressfelder falsch");
+                     FillIn(Translated("GROUPORIGIN beginnt nicht mit einer Netzadresse ({1}): der "
+                                       "Bereichscompiler warnt und fuellt die Adressfelder falsch"),
+                            {Quoted(words.front())}));
 }
 
 // The division's name and its MsgDivisionBegin line.
@@ -171,35 +180,39 @@ void CheckDivision(const CheckContext& check, int line, std::string_view divisio
   const std::string_view name = DivisionName(division);
   if (name.find('.') != std::string_view::npos) {
     ReportCheckWarning(check.config_file, line,
-                       "Divisionsname " + Quoted(name) +
-                           " mit Punkt: der Bereichscompiler meldet einen Fehler und benennt jede spaetere Division um");
+                       FillIn(Translated("Divisionsname {1} mit Punkt: der Bereichscompiler meldet einen Fehler und "
+                                         "benennt jede spaetere Division um"),
+                              {Quoted(name)}));
   }
   if (name.size() >= kCompilerCrashDivisionBytes) {
     ReportCheckWarning(check.config_file, line,
-                       "der Divisionsname ist " + std::to_string(name.size()) + " Bytes lang: ab " +
-                           std::to_string(kCompilerCrashDivisionBytes) +
-                           " Bytes stuerzt der Bereichscompiler ab und uebersetzt keinen Bereich");
+                       FillIn(Translated("der Divisionsname ist {1} Bytes lang: ab {2} Bytes stuerzt der "
+                                         "Bereichscompiler ab und uebersetzt keinen Bereich"),
+                              {std::to_string(name.size()), std::to_string(kCompilerCrashDivisionBytes)}));
   }
   const std::size_t line_bytes = static_cast<std::size_t>(Len(DivisionBeginLine(Text(division))));
   if (line_bytes > kCompilerDivisionLineBytes) {
     ReportCheckWarning(check.config_file, line,
-                       "die MsgDivisionBegin-Zeile ist " + std::to_string(line_bytes) +
-                           " Bytes lang: der Bereichscompiler liest nur " +
-                           std::to_string(kCompilerDivisionLineBytes) +
-                           ", schneidet die Beschreibung ab und nimmt den Rest als neue Anweisung oder Bemerkung");
+                       FillIn(Translated("die MsgDivisionBegin-Zeile ist {1} Bytes lang: der Bereichscompiler liest "
+                                         "nur {2}, schneidet die Beschreibung ab und nimmt den Rest als neue "
+                                         "Anweisung oder Bemerkung"),
+                              {std::to_string(line_bytes), std::to_string(kCompilerDivisionLineBytes)}));
   }
 }
 
-// What the compiler does with a field left empty.
-std::string EmptyFieldOutcome(GroupKeyword keyword) {
+// The warning on a field left empty, with what the compiler does with it:
+// {1} the group, {2} the keyword.
+const char* EmptyFieldPattern(GroupKeyword keyword) {
   switch (keyword) {
     case kAcsKeyword:
     case kStyleKeyword:
-      return "der Bereichscompiler nimmt dafuer seine Vorgabe";
+      return Translated("Gruppe {1} ohne {2}: der Bereichscompiler nimmt dafuer seine Vorgabe");
     case kMsgDivisionKeyword:
-      return "der Bereichscompiler gibt ihr einen leeren Divisionsnamen, ihre Bereiche heissen \".NAME\"";
+      return Translated(
+          "Gruppe {1} ohne {2}: der Bereichscompiler gibt ihr einen leeren Divisionsnamen, ihre "
+          "Bereiche heissen \".NAME\"");
     default:
-      return "der Bereichscompiler nimmt die Anweisung halb gefuellt an";
+      return Translated("Gruppe {1} ohne {2}: der Bereichscompiler nimmt die Anweisung halb gefuellt an");
   }
 }
 
@@ -222,9 +235,9 @@ void CheckGroupFields(const CheckContext& check, int row) {
   for (const Field& field : fields) {
     const int line = lines.field[field.keyword];
     if (Len(field.value) == 0) {
-      ReportCheckWarning(check.config_file, lines.start,
-                         "Gruppe " + Quoted(group.Letter.view()) + " ohne " +
-                             std::string(GroupKeywordName(field.keyword)) + ": " + EmptyFieldOutcome(field.keyword));
+      ReportCheckWarning(
+          check.config_file, lines.start,
+          FillIn(EmptyFieldPattern(field.keyword), {Quoted(group.Letter.view()), GroupKeywordName(field.keyword)}));
       continue;
     }
     // A ";" the reader has reported as part of the value; the compiler
@@ -242,8 +255,8 @@ void CheckGroupFields(const CheckContext& check, int row) {
 
 void CheckGroups(CheckContext& check) {
   if (check.lines.groups.empty()) {
-    ReportCheckError(check, check.config_file, 0, "keine Gruppe (GROUPSTART fehlt): die Gruppendatei hiesse \".CTL\"",
-                     kBadFileName);
+    ReportCheckError(check, check.config_file, 0,
+                     Translated("keine Gruppe (GROUPSTART fehlt): die Gruppendatei hiesse \".CTL\""), kBadFileName);
     return;
   }
   std::map<std::string, int> letter_lines;

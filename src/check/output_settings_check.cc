@@ -10,16 +10,18 @@
 #include "textrt/channels.h"
 #include "textrt/file_identity.h"
 #include "textrt/run_error.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
 namespace {
 
 // Reports a USEINCLUDE or USEMSGAREA value that is none of the words the
-// keyword takes, with the mode the run would take from it: an error, since
+// keyword takes, with the mode the run would take from it (pattern says it:
+// {1} the keyword, {2} the value, {3} the words): an error, since
 // the mode decides whether the group files are deleted.
 void CheckModeWord(CheckContext& check, SettingKeyword keyword, const Text& value,
-                   std::initializer_list<const char*> words, const char* mode) {
+                   std::initializer_list<const char*> words, const char* pattern) {
   const int line = check.lines.setting[keyword];
   if (line == 0) return;
   for (const char* word : words) {
@@ -28,9 +30,7 @@ void CheckModeWord(CheckContext& check, SettingKeyword keyword, const Text& valu
   std::string known;
   for (const char* word : words) known += known.empty() ? word : std::string(", ") + word;
   ReportCheckError(check, check.config_file, line,
-                   std::string(SettingKeywordName(keyword)) + " " + Quoted(value.view()) + " ist keins der Woerter " +
-                       known + ": es gaelte " + mode,
-                   kIllegalFunctionCall);
+                   FillIn(pattern, {SettingKeywordName(keyword), Quoted(value.view()), known}), kIllegalFunctionCall);
 }
 
 // ECHOCTLPATH as a directory there is, that the process may write and
@@ -47,13 +47,13 @@ bool CheckOutputDirectory(CheckContext& check) {
   if (facts.kind == HostFileFacts::Kind::kMissing) {
     ReportSettingError(check, kEchoCtlPathKeyword, directory, ErrorMeaning(kPathNotFound), kPathNotFound);
   } else if (facts.kind != HostFileFacts::Kind::kDirectory) {
-    ReportSettingError(check, kEchoCtlPathKeyword, directory, "ist kein Verzeichnis", kPathNotFound);
+    ReportSettingError(check, kEchoCtlPathKeyword, directory, Translated("ist kein Verzeichnis"), kPathNotFound);
   } else if (!facts.may_write) {
-    ReportSettingError(check, kEchoCtlPathKeyword, directory, "keine Schreibberechtigung im Verzeichnis",
+    ReportSettingError(check, kEchoCtlPathKeyword, directory, Translated("keine Schreibberechtigung im Verzeichnis"),
                        kPathFileAccessError);
   } else if (!facts.may_search) {
     ReportSettingError(check, kEchoCtlPathKeyword, directory,
-                       "keine Berechtigung zum Durchsuchen des Verzeichnisses", kPathFileAccessError);
+                       Translated("keine Berechtigung zum Durchsuchen des Verzeichnisses"), kPathFileAccessError);
   } else {
     return true;
   }
@@ -67,7 +67,7 @@ void CheckOutputSettings(CheckContext& check) {
   const int line = check.lines.setting[kEchoCtlPathKeyword];
   if (Len(settings.EchoCtlPath) == 0) {
     ReportCheckError(check, check.config_file, line,
-                     "ECHOCTLPATH fehlt oder ist leer: die Dateien gingen in das Wurzelverzeichnis",
+                     Translated("ECHOCTLPATH fehlt oder ist leer: die Dateien gingen in das Wurzelverzeichnis"),
                      kBadFileNameOrNumber);
   } else if (CheckOutputDirectory(check)) {
     try {
@@ -81,15 +81,19 @@ void CheckOutputSettings(CheckContext& check) {
     }
   }
   CheckModeWord(check, kUseIncludeKeyword, settings.UseInclude, {"YES", "JA", "NO", "NEIN"},
-                IsIncludeMode(settings) ? "der Include-Modus"
-                                        : "der Mischmodus (Gruppendateien in ECHOAREA.CTL, dann geloescht)");
+                IsIncludeMode(settings)
+                    ? Translated("{1} {2} ist keins der Woerter {3}: es gaelte der Include-Modus")
+                    : Translated("{1} {2} ist keins der Woerter {3}: es gaelte der Mischmodus (Gruppendateien in "
+                                 "ECHOAREA.CTL, dann geloescht)"));
   CheckModeWord(check, kUseMsgAreaKeyword, settings.UseMsgArea, {"TAG", "NUMBER"},
-                NamesAreasByTag(settings) ? "der Bereichsname aus dem Tag" : "die Bereichsnummer als Name");
+                NamesAreasByTag(settings)
+                    ? Translated("{1} {2} ist keins der Woerter {3}: es gaelte der Bereichsname aus dem Tag")
+                    : Translated("{1} {2} ist keins der Woerter {3}: es gaelte die Bereichsnummer als Name"));
   if (check.outputs_known && IsIncludeMode(settings) &&
       check.outputs.front().reference.find_first_of(" \t") != std::string::npos) {
     ReportCheckWarning(check.config_file, line,
-                       "Leerzeichen oder Tabulator in ECHOCTLPATH: der Bereichscompiler liest von jeder Include-Zeile "
-                       "nur das erste Wort");
+                       Translated("Leerzeichen oder Tabulator in ECHOCTLPATH: der Bereichscompiler liest von "
+                                  "jeder Include-Zeile nur das erste Wort"));
   }
 }
 
@@ -99,9 +103,9 @@ void CheckOutputsReplaceable(CheckContext& check) {
     const HostFileFacts facts = ExamineHostPath(output.reference);
     const char* why = nullptr;
     if (facts.kind == HostFileFacts::Kind::kDirectory) {
-      why = "ist ein Verzeichnis: der Lauf kann es nicht durch seine Datei ersetzen";
+      why = Translated("ist ein Verzeichnis: der Lauf kann es nicht durch seine Datei ersetzen");
     } else if (facts.kind == HostFileFacts::Kind::kRegular && !facts.may_write) {
-      why = "keine Schreibberechtigung: der Lauf kann die Datei nicht ersetzen";
+      why = Translated("keine Schreibberechtigung: der Lauf kann die Datei nicht ersetzen");
     }
     if (why != nullptr) ReportCheckError(check, output.reference, 0, why, kPathFileAccessError);
   }
@@ -121,8 +125,8 @@ bool ReportNamedOutput(CheckContext& check, SettingKeyword keyword, const Text& 
   for (const RunOutput& output : check.outputs) {
     if (!SameFile(configured, IdentifyHostPath(output.reference))) continue;
     ReportCheckError(check, check.config_file, check.lines.setting[keyword],
-                     std::string(SettingKeywordName(keyword)) + " nennt " + output.name +
-                         ", eine Datei, die der Lauf selbst schreibt",
+                     FillIn(Translated("{1} nennt {2}, eine Datei, die der Lauf selbst schreibt"),
+                            {SettingKeywordName(keyword), output.name}),
                      kFileAlreadyOpen);
     return true;
   }

@@ -11,6 +11,7 @@
 #include "areas/area_run.h"
 #include "check/check_steps.h"
 #include "textrt/text_findings.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -64,10 +65,12 @@ void SqaFixAreaCheck::CheckDescription(int line, const EchoAreaEntry& area) cons
   // The description as it will stand in the block, at the end of the line,
   // so that no quote of the finding's own stands beside the file's.
   ReportCheckWarning(where_, line,
-                     "Beschreibung von " + std::string(area.Tag.view()) + " ohne ihre zwei Anfuehrungszeichen: " +
-                         (description.empty() ? std::string("DESC bleibt leer")
-                                              : "geschrieben wird DESC " + std::string(description)),
-                     FindingTopic{"Beschreibung ohne ihre zwei Anfuehrungszeichen"});
+                     FillIn(description.empty()
+                                ? Translated("Beschreibung von {1} ohne ihre zwei Anfuehrungszeichen: DESC bleibt leer")
+                                : Translated("Beschreibung von {1} ohne ihre zwei Anfuehrungszeichen: geschrieben "
+                                             "wird DESC {2}"),
+                            {area.Tag.view(), description}),
+                     FindingTopic{Translatable("Beschreibung ohne ihre zwei Anfuehrungszeichen")});
 }
 
 // The path the blocks of a taken area get; a path the compiler would not
@@ -79,17 +82,17 @@ void SqaFixAreaCheck::CheckPath(int line, const EchoAreaEntry& area, const AreaP
     return;
   }
   if (!placement.path_found) {
-    ReportCheckWarning(where_, line,
-                       "Bereich " + std::string(area.Tag.view()) +
-                           " fehlt in der Squish-Konfiguration: PATH bleibt leer",
-                       FindingTopic{"Bereich fehlt in der Squish-Konfiguration"});
+    ReportCheckWarning(
+        where_, line,
+        FillIn(Translated("Bereich {1} fehlt in der Squish-Konfiguration: PATH bleibt leer"), {area.Tag.view()}),
+        FindingTopic{Translatable("Bereich fehlt in der Squish-Konfiguration")});
     return;
   }
   if (placement.path.empty()) {
     ReportCheckWarning(where_, line,
-                       "Bereich " + std::string(area.Tag.view()) +
-                           " hat in der Squish-Konfiguration keinen Pfad: PATH bleibt leer",
-                       FindingTopic{"Bereich ohne Pfad in der Squish-Konfiguration"});
+                       FillIn(Translated("Bereich {1} hat in der Squish-Konfiguration keinen Pfad: PATH bleibt leer"),
+                              {area.Tag.view()}),
+                       FindingTopic{Translatable("Bereich ohne Pfad in der Squish-Konfiguration")});
   }
   PathLinesByTag& path_lines = check_.squish_path_lines;
   if (path_lines.empty()) return;
@@ -104,14 +107,18 @@ void SqaFixAreaCheck::CheckPath(int line, const EchoAreaEntry& area, const AreaP
 void SqaFixAreaCheck::CheckName(int line, const EchoAreaEntry& area, int row) {
   const std::size_t tag_bytes = static_cast<std::size_t>(Len(area.Tag));
   if (tag_bytes >= kCompilerProgressTagBytes) {
-    std::string text = "der Tag ist " + std::to_string(tag_bytes) + " Bytes lang: ab " +
-                       std::to_string(kCompilerProgressTagBytes) +
-                       " Bytes laeuft die Fortschrittszeile des Bereichscompilers ueber";
-    if (tag_bytes >= kCompilerDivisionNumberTagBytes) {
-      text += ", ab " + std::to_string(kCompilerDivisionNumberTagBytes) +
-              " Bytes wird die Divisionsnummer jedes spaeteren Eintrags falsch";
-    }
-    ReportCheckWarning(where_, line, text);
+    const char* pattern =
+        tag_bytes >= kCompilerDivisionNumberTagBytes
+            ? Translated(
+                  "der Tag ist {1} Bytes lang: ab {2} Bytes laeuft die Fortschrittszeile des "
+                  "Bereichscompilers ueber, ab {3} Bytes wird die Divisionsnummer jedes spaeteren Eintrags "
+                  "falsch")
+            : Translated(
+                  "der Tag ist {1} Bytes lang: ab {2} Bytes laeuft die Fortschrittszeile des "
+                  "Bereichscompilers ueber");
+    ReportCheckWarning(where_, line,
+                       FillIn(pattern, {std::to_string(tag_bytes), std::to_string(kCompilerProgressTagBytes),
+                                        std::to_string(kCompilerDivisionNumberTagBytes)}));
   }
   RowNames& names = rows_[static_cast<std::size_t>(row)];
   if (names.division_bytes >= kCompilerCrashDivisionBytes || names.long_name_reported) return;
@@ -123,9 +130,9 @@ void SqaFixAreaCheck::CheckName(int line, const EchoAreaEntry& area, int row) {
   // every later one of its group.
   if (!by_tag_) names.long_name_reported = true;
   ReportCheckWarning(where_, line,
-                     "Divisions- und Bereichsname sind zusammen " + std::to_string(together) + " Bytes lang: ab " +
-                         std::to_string(kCompilerCrashQualifiedNameBytes) +
-                         " Bytes stuerzt der Bereichscompiler ab und uebersetzt keinen Bereich");
+                     FillIn(Translated("Divisions- und Bereichsname sind zusammen {1} Bytes lang: ab {2} Bytes "
+                                       "stuerzt der Bereichscompiler ab und uebersetzt keinen Bereich"),
+                            {std::to_string(together), std::to_string(kCompilerCrashQualifiedNameBytes)}));
 }
 
 void SqaFixAreaCheck::Area(int number, const EchoAreaEntry& area, const AreaPlacement& placement) {
@@ -149,7 +156,7 @@ void SqaFixAreaCheck::Area(int number, const EchoAreaEntry& area, const AreaPlac
 
 // The group file a line's area goes to, as a finding names it.
 std::string SqaFixAreaCheck::FileOfRow(int row) const {
-  return row < 0 ? std::string("keine Gruppendatei") : GroupFileShownName(check_.groups[row].Letter);
+  return row < 0 ? std::string(Translated("keine Gruppendatei")) : GroupFileShownName(check_.groups[row].Letter);
 }
 
 // The keys that share an earlier key's hash, each with the first key of that
@@ -176,16 +183,17 @@ std::vector<std::pair<Key, Key>> Repeats(std::vector<Key>& keys, HashOf hash_of)
 void SqaFixAreaCheck::ReportTagsTwice() {
   for (const auto& [first, again] : Repeats(keys_, [](const AreaKey& key) { return key.tag_hash; })) {
     const std::string first_line = std::to_string(first.line);
-    std::string text = "derselbe Bereich steht schon in Zeile " + first_line;
-    if (first.row >= 0 || again.row >= 0) {
-      text += ": Zeile " + first_line + " gibt ihn in " + FileOfRow(first.row) + ", diese in " + FileOfRow(again.row);
-    }
+    const char* pattern = Translated("derselbe Bereich steht schon in Zeile {1}");
     if (by_tag_ && first.row >= 0 && again.row >= 0 &&
         rows_[static_cast<std::size_t>(first.row)].upper_seed ==
             rows_[static_cast<std::size_t>(again.row)].upper_seed) {
-      text += ", und der Bereichscompiler macht einen Bereich daraus";
+      pattern = Translated(
+          "derselbe Bereich steht schon in Zeile {1}: Zeile {1} gibt ihn in {2}, diese in {3}, und "
+          "der Bereichscompiler macht einen Bereich daraus");
+    } else if (first.row >= 0 || again.row >= 0) {
+      pattern = Translated("derselbe Bereich steht schon in Zeile {1}: Zeile {1} gibt ihn in {2}, diese in {3}");
     }
-    ReportCheckWarning(where_, again.line, text);
+    ReportCheckWarning(where_, again.line, FillIn(pattern, {first_line, FileOfRow(first.row), FileOfRow(again.row)}));
   }
 }
 
@@ -200,12 +208,13 @@ void SqaFixAreaCheck::ReportNamesTwice() {
   for (const auto& [first, again] : Repeats(keys_, name_of)) {
     if (again.row < 0 || again.tag_hash == first.tag_hash) continue;
     ReportCheckWarning(where_, again.line,
-                       std::string(again.exact_hash == first.exact_hash
-                                       ? "der Tag gibt denselben Bereichsnamen"
-                                       : "der Tag gibt, ohne Ruecksicht auf Gross- und Kleinschreibung, "
-                                         "denselben Bereichsnamen") +
-                           " wie der in Zeile " + std::to_string(first.line) +
-                           ": der Bereichscompiler macht einen Bereich daraus");
+                       FillIn(again.exact_hash == first.exact_hash
+                                  ? Translated("der Tag gibt denselben Bereichsnamen wie der in Zeile {1}: der "
+                                               "Bereichscompiler macht einen Bereich daraus")
+                                  : Translated("der Tag gibt, ohne Ruecksicht auf Gross- und Kleinschreibung, "
+                                               "denselben Bereichsnamen wie der in Zeile {1}: der Bereichscompiler "
+                                               "macht einen Bereich daraus"),
+                              {std::to_string(first.line)}));
   }
 }
 
@@ -225,10 +234,13 @@ void SqaFixAreaCheck::ReportNumbersTwice() const {
       const std::string division(DivisionName(check.groups[row].MsgDivision.view()));
       const int earlier_line = DivisionLine(check.lines.groups[earlier]);
       ReportCheckWarning(check.config_file, DivisionLine(check.lines.groups[row]),
-                         "Division " + Quoted(division) + " auch in Zeile " + std::to_string(earlier_line) +
-                             ": mit Bereichsnummern als Namen heissen Bereiche beider Gruppen " + division + ".1" +
-                             (both > 1 ? " bis " + division + "." + std::to_string(both) : std::string()) +
-                             ", der Bereichscompiler macht je einen Bereich daraus");
+                         FillIn(both > 1 ? Translated("Division {1} auch in Zeile {2}: mit Bereichsnummern als "
+                                                      "Namen heissen Bereiche beider Gruppen {3}.1 bis {3}.{4}, der "
+                                                      "Bereichscompiler macht je einen Bereich daraus")
+                                         : Translated("Division {1} auch in Zeile {2}: mit Bereichsnummern als "
+                                                      "Namen heissen Bereiche beider Gruppen {3}.1, der "
+                                                      "Bereichscompiler macht je einen Bereich daraus"),
+                                {Quoted(division), std::to_string(earlier_line), division, std::to_string(both)}));
       break;
     }
   }
@@ -240,8 +252,9 @@ void SqaFixAreaCheck::ReportGroupsWithoutAreas() const {
   for (int row = 0; row <= check.groups.High() && row < static_cast<int>(check.lines.groups.size()); ++row) {
     const Text& letter = check.groups[row].Letter;
     if (check.groups[row].AreaCount > 0 || Len(letter) == 0 || HasLowerCase(letter.view())) continue;
-    ReportCheckWarning(check.config_file, check.lines.groups[row].field[kLetterKeyword],
-                       "kein Bereich der SqaFix-Konfiguration hat die Gruppe " + Quoted(letter.view()));
+    ReportCheckWarning(
+        check.config_file, check.lines.groups[row].field[kLetterKeyword],
+        FillIn(Translated("kein Bereich der SqaFix-Konfiguration hat die Gruppe {1}"), {Quoted(letter.view())}));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "textrt/paths.h"
 #include "textrt/root_trust.h"
 #include "textrt/text_findings.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -106,14 +107,17 @@ void ReportUnreadLine(const Reading& reading, const Text& line, const Text& uppe
     const std::string name(NameOf(keyword));
     const bool at_end = upper.view().ends_with(name);
     if (!at_end && upper.view().find(name + '\t') == std::string_view::npos) continue;
-    Warn(reading, (at_end ? name + " am Zeilenende" : "Tabulator nach " + name) +
-                      ": das Schluesselwort gilt nur mit einem Leerzeichen danach, die Angabe wird nicht gelesen");
+    Warn(reading, FillIn(at_end ? Translated("{1} am Zeilenende: das Schluesselwort gilt nur mit einem Leerzeichen "
+                                             "danach, die Angabe wird nicht gelesen")
+                                : Translated("Tabulator nach {1}: das Schluesselwort gilt nur mit einem Leerzeichen "
+                                             "danach, die Angabe wird nicht gelesen"),
+                         {name}));
     keyword_reported = true;
   }
   if (keyword_found || keyword_reported) return;
   const std::string_view word = FirstWordOf(line.view());
   if (word.empty()) return;
-  Warn(reading, "kein Schluesselwort in der Zeile (" + Quoted(word) + "): sie wird nicht gelesen");
+  Warn(reading, FillIn(Translated("kein Schluesselwort in der Zeile ({1}): sie wird nicht gelesen"), {Quoted(word)}));
 }
 
 // position: where the keyword begins in the line, from 1. A keyword behind
@@ -123,17 +127,23 @@ void ReportValue(const Reading& reading, const Keyword& keyword, std::string_vie
                  const Text& value) {
   if (position > 1) {
     const bool remark = line.substr(0, static_cast<std::size_t>(position - 1)).find(';') != std::string_view::npos;
-    Warn(reading, std::string(NameOf(keyword)) + " steht nicht am Zeilenanfang (Spalte " + std::to_string(position) +
-                      "): der Wert wird ab Spalte " + std::to_string(keyword.value_column) +
-                      " der Zeile gelesen und lautet \"" + std::string(value.view()) + "\"" +
-                      (remark ? "; eine Bemerkung gilt nur mit \";\" in Spalte 1" : ""));
+    const char* pattern =
+        remark ? Translated(
+                     "{1} steht nicht am Zeilenanfang (Spalte {2}): der Wert wird ab Spalte {3} der Zeile "
+                     "gelesen und lautet \"{4}\"; eine Bemerkung gilt nur mit \";\" in Spalte 1")
+               : Translated(
+                     "{1} steht nicht am Zeilenanfang (Spalte {2}): der Wert wird ab Spalte {3} der Zeile "
+                     "gelesen und lautet \"{4}\"");
+    Warn(reading, FillIn(pattern, {NameOf(keyword), std::to_string(position), std::to_string(keyword.value_column),
+                                   value.view()}));
   }
   if (value.view().find(';') != std::string_view::npos) {
-    Warn(reading, "\";\" im Wert von " + std::string(NameOf(keyword)) +
-                      ": eine Bemerkung gehoert hier zum Wert, er lautet " + Quoted(value.view()));
+    Warn(reading, FillIn(Translated("\";\" im Wert von {1}: eine Bemerkung gehoert hier zum Wert, er lautet {2}"),
+                         {NameOf(keyword), Quoted(value.view())}));
   }
   if (keyword.group_field != nullptr && reading.current_group < 0) {
-    Warn(reading, std::string(NameOf(keyword)) + " vor dem ersten GROUPSTART: der Wert gilt fuer keine Gruppe");
+    Warn(reading,
+         FillIn(Translated("{1} vor dem ersten GROUPSTART: der Wert gilt fuer keine Gruppe"), {NameOf(keyword)}));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "textrt/diagnostics.h"
 #include "textrt/process.h"
 #include "textrt/run_error.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -21,7 +22,7 @@ namespace {
 void CheckTheConfiguration(const ProgramOptions& options) {
   const Text config_dir = ConfigDirOf(options.directory_words);
   if (Len(config_dir) == 0) {
-    ReportFinding(FindingKind::kError, "", 0, kNoDirectoryText);
+    ReportFinding(FindingKind::kError, "", 0, Translated(kNoDirectoryText));
     return;
   }
   Settings settings;

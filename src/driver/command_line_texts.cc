@@ -10,69 +10,71 @@
 #include "banner/banner.h"
 #include "driver/exit_status_table.h"
 #include "platform/platform_rules.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
 namespace {
 
-// Each placeholder stands for the rule it names (kPlaceholders); nullptr for
-// the exit-status table.
-const char* const kHelpLines[] = {
-    "Aufruf: @ [OPTION]... [VERZEICHNIS]",
+// The help, a paragraph in each text (its lines split at "\n"; each
+// placeholder stands for the rule it names, Placeholders); "" for an empty
+// line, nullptr for the exit-status table.
+const char* const kHelpParagraphs[] = {
+    Translatable("Aufruf: @ [OPTION]... [VERZEICHNIS]"),
     "",
-    "Schreibt die Steuerdateien der Message-Areas einer FidoNet-Mailbox aus der",
-    "Squish- und der SqaFix-Konfiguration: eine Gruppendatei je Gruppe, NOGROUP.LOG",
-    "mit den Areas ohne Gruppe und ECHOAREA.CTL. Die Einstellungen stehen in",
-    "KORVELIN.CFG im VERZEICHNIS, ohne Angabe im aktuellen Verzeichnis.",
+    Translatable("Schreibt die Steuerdateien der Message-Areas einer FidoNet-Mailbox aus der\n"
+                 "Squish- und der SqaFix-Konfiguration: eine Gruppendatei je Gruppe, NOGROUP.LOG\n"
+                 "mit den Areas ohne Gruppe und ECHOAREA.CTL. Die Einstellungen stehen in\n"
+                 "KORVELIN.CFG im VERZEICHNIS, ohne Angabe im aktuellen Verzeichnis."),
     "",
-    "Optionen:",
-    "  -q, --quiet    keine Bildschirmausgabe; nur Fehler und Warnungen auf der",
-    "                 Standardfehlerausgabe, ein fehlerfreier Lauf gibt nichts aus",
-    "      --check    die Konfiguration nur pruefen, keine Datei schreiben; jeder",
-    "                 Befund und zuletzt die Zahl der Fehler und Warnungen",
-    "      --diff     der Lauf in voruebergehende Dateien, dann die Aenderungen jeder",
-    "                 Datei als Unified Diff (diff -u) auf der Standardausgabe;",
-    "                 nichts wird geschrieben, der Rueckgabewert ist der der Pruefung",
-    "      --color=WANN  never, always oder auto: der Diff farbig wie bei git diff",
-    "                 (auto: nur auf einem Terminal)",
-    "      --force    den Lauf zulassen, den die Grenze fuer entfernte Areas ablehnt",
-    "      --max-remove=N, --max-remove=N%",
-    "                 die Grenze: hoechstens N Areas (N Prozent der Areas) aus",
-    "                 ECHOAREA.CTL entfernen; ohne Angabe 5 Areas oder 5 %, was",
-    "                 mehr ist",
-    "      --strict   jede Warnung zaehlt als Fehler: Rueckgabewert {errors}, nichts",
-    "                 geschrieben",
-    "  -h, --help     diese Hilfe zeigen",
-    "  -V, --version  die Version zeigen",
-    "      --         Ende der Optionen: was folgt, ist das Verzeichnis",
-    "  ?              als VERZEICHNIS: der Startbildschirm mit dem Beispielaufruf",
+    Translatable("Optionen:\n"
+                 "  -q, --quiet    keine Bildschirmausgabe; nur Fehler und Warnungen auf der\n"
+                 "                 Standardfehlerausgabe, ein fehlerfreier Lauf gibt nichts aus\n"
+                 "      --check    die Konfiguration nur pruefen, keine Datei schreiben; jeder\n"
+                 "                 Befund und zuletzt die Zahl der Fehler und Warnungen\n"
+                 "      --diff     der Lauf in voruebergehende Dateien, dann die Aenderungen jeder\n"
+                 "                 Datei als Unified Diff (diff -u) auf der Standardausgabe;\n"
+                 "                 nichts wird geschrieben, der Rueckgabewert ist der der Pruefung\n"
+                 "      --color=WANN  never, always oder auto: der Diff farbig wie bei git diff\n"
+                 "                 (auto: nur auf einem Terminal)\n"
+                 "      --force    den Lauf zulassen, den die Grenze fuer entfernte Areas ablehnt\n"
+                 "      --max-remove=N, --max-remove=N%\n"
+                 "                 die Grenze: hoechstens N Areas (N Prozent der Areas) aus\n"
+                 "                 ECHOAREA.CTL entfernen; ohne Angabe 5 Areas oder 5 %, was\n"
+                 "                 mehr ist\n"
+                 "      --strict   jede Warnung zaehlt als Fehler: Rueckgabewert {errors}, nichts\n"
+                 "                 geschrieben\n"
+                 "  -h, --help     diese Hilfe zeigen\n"
+                 "  -V, --version  die Version zeigen\n"
+                 "      --         Ende der Optionen: was folgt, ist das Verzeichnis\n"
+                 "  ?              als VERZEICHNIS: der Startbildschirm mit dem Beispielaufruf"),
     "",
-    "Ohne --quiet folgt nach dem letzten Bildschirm eine Zeile auf der",
-    "Standardfehlerausgabe: geschriebene Areas, Gruppen, Areas ohne Gruppe,",
-    "Warnungen, der Pfad von ECHOAREA.CTL und die Aenderungen gegen den letzten",
-    "Lauf (\"3 neu, 1 entfernt, 2 verschoben, 4 geaendert\" oder \"unveraendert\").",
+    Translatable("Ohne --quiet folgt nach dem letzten Bildschirm eine Zeile auf der\n"
+                 "Standardfehlerausgabe: geschriebene Areas, Gruppen, Areas ohne Gruppe,\n"
+                 "Warnungen, der Pfad von ECHOAREA.CTL und die Aenderungen gegen den letzten\n"
+                 "Lauf (\"3 neu, 1 entfernt, 2 verschoben, 4 geaendert\" oder \"unveraendert\")."),
     "",
-    "Ein Lauf, der mehr Areas als die Grenze aus ECHOAREA.CTL naehme, jede",
-    "Gruppendatei mit Areas leerte, die Gruppendateien loeschte (USEINCLUDE",
-    "wechselt zum Zusammenfuehren) oder ECHOAREA.CTL ohne Area liesse, wird",
-    "abgelehnt: ein Fehler nennt, was er entfernte, nichts wird geschrieben. Die",
-    "Grenze von 5 Areas oder 5 % laesst die taeglichen Aenderungen des",
-    "Area-Managers durch und haelt eine Gruppe auf, die ein vergessenes",
-    "GROUPSTART nach NOGROUP.LOG schickte (bei 300 Areas: 15). Ein erster Lauf",
-    "wird nie abgelehnt.",
+    Translatable("Ein Lauf, der mehr Areas als die Grenze aus ECHOAREA.CTL naehme, jede\n"
+                 "Gruppendatei mit Areas leerte, die Gruppendateien loeschte (USEINCLUDE\n"
+                 "wechselt zum Zusammenfuehren) oder ECHOAREA.CTL ohne Area liesse, wird\n"
+                 "abgelehnt: ein Fehler nennt, was er entfernte, nichts wird geschrieben. Die\n"
+                 "Grenze von 5 Areas oder 5 % laesst die taeglichen Aenderungen des\n"
+                 "Area-Managers durch und haelt eine Gruppe auf, die ein vergessenes\n"
+                 "GROUPSTART nach NOGROUP.LOG schickte (bei 300 Areas: 15). Ein erster Lauf\n"
+                 "wird nie abgelehnt."),
     "",
-    "Jeder Lauf prueft die Konfiguration zuerst; ein Fehler beendet ihn, bevor",
-    "eine Datei geschrieben ist. Relative Namen in KORVELIN.CFG gelten ab dem",
-    "Verzeichnis von KORVELIN.CFG. Die Dateien werden unter voruebergehenden",
-    "Namen ({temporary}*) geschrieben und erst nach einem fehlerfreien Lauf an ihren",
-    "Platz gebracht; nach einem Fehler bleiben die des letzten Laufs. Die",
-    "Sperrdatei {lock} in ECHOCTLPATH laesst nur einen Lauf zugleich zu;",
-    "ein zweiter wartet nicht, er nennt den Prozess, der sie haelt.",
+    Translatable("Jeder Lauf prueft die Konfiguration zuerst; ein Fehler beendet ihn, bevor\n"
+                 "eine Datei geschrieben ist. Relative Namen in KORVELIN.CFG gelten ab dem\n"
+                 "Verzeichnis von KORVELIN.CFG. Die Dateien werden unter voruebergehenden\n"
+                 "Namen ({temporary}*) geschrieben und erst nach einem fehlerfreien Lauf an ihren\n"
+                 "Platz gebracht; nach einem Fehler bleiben die des letzten Laufs. Die\n"
+                 "Sperrdatei {lock} in ECHOCTLPATH laesst nur einen Lauf zugleich zu;\n"
+                 "ein zweiter wartet nicht, er nennt den Prozess, der sie haelt."),
     "",
-    "Rueckgabewert:",
+    Translatable("Rueckgabewert:"),
     nullptr,  // the table of the rules' exit statuses
     "",
-    "Handbuch: man @",
+    Translatable("Handbuch: man @"),
 };
 
 std::string OrNone(const char* value) { return value != nullptr ? value : ""; }
@@ -143,9 +145,13 @@ void AppendStatusRow(std::string& text, const ExitStatusRow& row) {
 
 std::string HelpText() {
   std::string text;
-  for (const char* line : kHelpLines) {
-    if (line != nullptr) {
-      AppendLine(text, line);
+  for (const char* paragraph : kHelpParagraphs) {
+    if (paragraph != nullptr) {
+      const std::string_view lines = Translated(paragraph);
+      for (std::size_t from = 0, end = 0; end != std::string_view::npos; from = end + 1) {
+        end = lines.find('\n', from);
+        AppendLine(text, lines.substr(from, end == std::string_view::npos ? end : end - from));
+      }
       continue;
     }
     for (const ExitStatusRow& row : ExitStatusTable(ActiveRules())) AppendStatusRow(text, row);

@@ -3,6 +3,7 @@
 #include "textrt/paths.h"
 #include "textrt/process.h"
 #include "textrt/run_error.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -20,7 +21,7 @@ Text ConfigDirOf(const std::vector<std::string>& words) {
   });
 }
 
-const char kNoDirectoryText[] = "Leere Pfadangabe: kein Verzeichnis fuer KORVELIN.CFG";
+const char* const kNoDirectoryText = Translatable("Leere Pfadangabe: kein Verzeichnis fuer KORVELIN.CFG");
 
 namespace {
 

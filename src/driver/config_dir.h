@@ -21,8 +21,9 @@ Text FormConfigDir(const Text& command_tail, const std::function<Text()>& curren
 // follows).
 Text ConfigDirOf(const std::vector<std::string>& words);
 
-// What the diagnostic of an empty ConfigDir says.
-extern const char kNoDirectoryText[];
+// What the diagnostic of an empty ConfigDir says, in German; shown as
+// Translated(kNoDirectoryText).
+extern const char* const kNoDirectoryText;
 
 // What the dispatch test chooses for a ConfigDir and an error code.
 enum class Dispatch { kUsageScreen, kFatalMessage, kRun };

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/platform_rules.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -45,7 +46,8 @@ constexpr Option kOptions[] = {
 struct ValueOption {
   const char* long_name;
   bool (*take)(std::string_view value, ProgramOptions& options);
-  const char* values;  // what the option takes, for the refusal
+  // The refusal of a value it does not take: {1} the word, {2} the program.
+  const char* refusal;
 };
 
 constexpr ValueOption kValueOptions[] = {
@@ -55,7 +57,7 @@ constexpr ValueOption kValueOptions[] = {
        if (limit) options.max_remove = *limit;
        return limit.has_value();
      },
-     "eine Zahl N oder N%"},
+     Translatable("--max-remove verlangt eine Zahl N oder N%, angegeben: {1} (Hilfe: {2} --help)")},
     {"--color",
      [](std::string_view value, ProgramOptions& options) {
        constexpr std::pair<std::string_view, ColourChoice> kChoices[] = {
@@ -68,7 +70,7 @@ constexpr ValueOption kValueOptions[] = {
        }
        return false;
      },
-     "never, always oder auto"},
+     Translatable("--color verlangt never, always oder auto, angegeben: {1} (Hilfe: {2} --help)")},
 };
 
 // The value option word names, and its value; nullptr where it names none.
@@ -104,7 +106,11 @@ ProgramOptions Refused(std::string complaint) {
   return refused;
 }
 
-std::string HelpHint() { return std::string(" (Hilfe: ") + ActiveRules().tool.diagnostics_program + " --help)"; }
+// A complaint about the command line: pattern, which ends with the hint to
+// the help, with {1} the words complained of and {2} the program's name.
+std::string Complaint(const char* pattern, std::string_view words = {}) {
+  return FillIn(Translated(pattern), {words, ActiveRules().tool.diagnostics_program});
+}
 
 }  // namespace
 
@@ -123,13 +129,12 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       std::string_view value;
       if (const ValueOption* valued = FindValueOption(word, value)) {
         if (!valued->take(value, options)) {
-          return Refused(std::string(valued->long_name) + " verlangt " + valued->values + ", angegeben: " + word +
-                         HelpHint());
+          return Refused(Complaint(valued->refusal, word));
         }
         continue;
       }
       const Option* option = FindOption(word);
-      if (option == nullptr) return Refused("Unbekannte Option " + word + HelpHint());
+      if (option == nullptr) return Refused(Complaint(Translatable("Unbekannte Option {1} (Hilfe: {2} --help)"), word));
       asked.*option->flag = true;
     } else {
       options.directory_words.push_back(word);
@@ -146,9 +151,10 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   } else if (options.directory_words.size() > 1) {
     std::string named;
     for (const std::string& word : options.directory_words) named += " " + word;
-    return Refused("Nur ein Verzeichnis ist erlaubt, angegeben:" + named + HelpHint());
+    return Refused(
+        Complaint(Translatable("Nur ein Verzeichnis ist erlaubt, angegeben:{1} (Hilfe: {2} --help)"), named));
   } else if (asked.check && asked.diff) {
-    return Refused("--check und --diff schliessen einander aus" + HelpHint());
+    return Refused(Complaint(Translatable("--check und --diff schliessen einander aus (Hilfe: {2} --help)")));
   } else if (asked.check) {
     options.action = ProgramAction::kCheck;
   }

@@ -13,9 +13,9 @@
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "areas/sqafix_area_pass.h"
+#include "check/configuration_check.h"
 #include "config/read_configuration.h"
 #include "config/settings.h"
-#include "check/configuration_check.h"
 #include "driver/check_only.h"
 #include "driver/closing_lines.h"
 #include "driver/command_line_texts.h"
@@ -28,6 +28,7 @@
 #include "textrt/process.h"
 #include "textrt/run_error.h"
 #include "textrt/run_outputs.h"
+#include "textrt/translation.h"
 #include "textrt/untrapped_report.h"
 
 namespace korvelin {
@@ -45,7 +46,7 @@ namespace {
 // --strict takes a warning for an error: the run ends before anything is put in place.
 void EndIfStrictAndWarned(const ProgramOptions& options) {
   if (!options.strict || FindingCount(FindingKind::kWarning) == 0) return;
-  ReportFinding(FindingKind::kError, "", 0, "--strict: jede Warnung zaehlt als Fehler; nichts geschrieben");
+  ReportFinding(FindingKind::kError, "", 0, Translated("--strict: jede Warnung zaehlt als Fehler; nichts geschrieben"));
   EndProgram(ProgramEnd::kCheckFoundErrors);
 }
 
@@ -101,7 +102,7 @@ RunFigures RunSequence(const Text& config_dir, const ProgramOptions& options, bo
   AssembleEchoAreaCtl(settings, groups);
   figures.changes = ReviewRunOutputs(InEchoCtlPath(settings, kEchoAreaName), ReviewOf(options));
   if (options.diff) {
-    if (summarize) ReportNote("gegen den letzten Lauf: " + figures.changes + "; nichts geschrieben");
+    if (summarize) ReportNote(FillIn(Translated("gegen den letzten Lauf: {1}; nichts geschrieben"), {figures.changes}));
     EndProgram(FindingCount(FindingKind::kWarning) > 0 ? ProgramEnd::kCheckFoundWarnings : ProgramEnd::kCompleted);
   }
   CommitRunOutputs();
@@ -122,7 +123,7 @@ RunFigures RunSequence(const Text& config_dir, const ProgramOptions& options, bo
       const ProgramEnd end = UsageScreenEnd(config_dir, code);
       // A failure with a code has been reported by the trap.
       if (end == ProgramEnd::kUsageAfterFailure && code == 0) {
-        ReportFinding(FindingKind::kError, "", 0, kNoDirectoryText);
+        ReportFinding(FindingKind::kError, "", 0, Translated(kNoDirectoryText));
       }
       ShowUsageScreen(config_dir, code);
       EndProgram(end);

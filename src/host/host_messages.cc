@@ -41,11 +41,14 @@ std::string CatalogueDirectory() {
 
 }  // namespace
 
-void HostStartMessages(const char* domain) {
+bool HostStartMessages(const char* domain) {
   std::setlocale(LC_MESSAGES, "");
   const std::string catalogues = CatalogueDirectory();
   if (!catalogues.empty()) bindtextdomain(domain, catalogues.c_str());
   bind_textdomain_codeset(domain, "UTF-8");
+  // The empty text gives the header of the catalogue gettext found for the
+  // locale's languages, and itself where it found none.
+  return *dgettext(domain, "") != '\0';
 }
 
 const char* HostMessage(const char* domain, const char* text) { return dgettext(domain, text); }

@@ -12,9 +12,10 @@ namespace korvelin {
 // where that is a directory (the build tree), else in ../share/locale (an
 // installation, whatever its prefix); where the executable cannot be found,
 // in gettext's own default directory. They are handed out as UTF-8 whatever
-// the locale's encoding. Where the locale is not installed or no catalogue
-// fits, gettext gives each text as it is.
-void HostStartMessages(const char* domain);
+// the locale's encoding. Gives whether a catalogue fits the locale's
+// languages; where none does (the locale is not installed, or its language
+// has no catalogue), gettext would give each text as it is.
+bool HostStartMessages(const char* domain);
 // The domain's translation of text, or text itself (the same pointer).
 const char* HostMessage(const char* domain, const char* text);
 // The domain's form of a text for count, or one for 1 and many otherwise.

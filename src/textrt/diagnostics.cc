@@ -6,6 +6,7 @@
 
 #include "textrt/file_names.h"
 #include "textrt/text_findings.h"
+#include "textrt/translation.h"
 #include "textrt/visible_bytes.h"
 
 namespace korvelin {
@@ -14,7 +15,10 @@ namespace {
 
 FindingSink* program_findings = nullptr;
 
-const char* KindWord(FindingKind kind) { return kind == FindingKind::kError ? "Fehler" : "Warnung"; }
+// The finding's line: {1} where (the file and line, or the program), {2} the text.
+const char* FindingPattern(FindingKind kind) {
+  return kind == FindingKind::kError ? Translated("{1}: Fehler: {2}") : Translated("{1}: Warnung: {2}");
+}
 
 }  // namespace
 
@@ -40,25 +44,19 @@ std::string Quoted(std::string_view value) {
   quoted += value.substr(0, kept);
   quoted += '"';
   if (kept < value.size()) {
-    quoted += " (gekuerzt, ";
-    quoted += std::to_string(value.size());
-    quoted += " Bytes)";
+    quoted += FillIn(Translated(" (gekuerzt, {1} Bytes)"), {std::to_string(value.size())});
   }
   return quoted;
 }
 
 std::string FormatFinding(std::string_view program, FindingKind kind, std::string_view file, int line,
                           std::string_view text) {
-  std::string out(file.empty() ? program : file);
+  std::string where(file.empty() ? program : file);
   if (!file.empty() && line > 0) {
-    out += ':';
-    out += std::to_string(line);
+    where += ':';
+    where += std::to_string(line);
   }
-  out += ": ";
-  out += KindWord(kind);
-  out += ": ";
-  out += text;
-  return out;
+  return FillIn(FindingPattern(kind), {where, text});
 }
 
 void FindingSink::Write(const std::string& line) {
@@ -96,11 +94,24 @@ void FindingSink::CloseTopics() {
   for (const auto& [key, count] : topics_) {
     if (count.reported <= kShownPerTopic) continue;
     const std::size_t end_of_file = key.find('\0');
-    std::string text = std::to_string(count.reported - kShownPerTopic) + " weitere " +
-                       (count.kind == FindingKind::kError ? "Fehler" : "Warnungen") + " dieser Art";
-    if (end_of_file > 0) text += " in " + key.substr(0, end_of_file);
-    text += " nicht einzeln gezeigt: " + key.substr(end_of_file + 1);
-    past.emplace_back(count.order, std::move(text));
+    const unsigned long more = static_cast<unsigned long>(count.reported - kShownPerTopic);
+    const bool error = count.kind == FindingKind::kError;
+    const char* pattern = nullptr;
+    if (end_of_file > 0) {
+      pattern = error ? TranslatedCount("{1} weitere Fehler dieser Art in {2} nicht einzeln gezeigt: {3}",
+                                        "{1} weitere Fehler dieser Art in {2} nicht einzeln gezeigt: {3}", more)
+                      : TranslatedCount("{1} weitere Warnungen dieser Art in {2} nicht einzeln gezeigt: {3}",
+                                        "{1} weitere Warnungen dieser Art in {2} nicht einzeln gezeigt: {3}", more);
+    } else {
+      pattern = error ? TranslatedCount("{1} weitere Fehler dieser Art nicht einzeln gezeigt: {3}",
+                                        "{1} weitere Fehler dieser Art nicht einzeln gezeigt: {3}", more)
+                      : TranslatedCount("{1} weitere Warnungen dieser Art nicht einzeln gezeigt: {3}",
+                                        "{1} weitere Warnungen dieser Art nicht einzeln gezeigt: {3}", more);
+    }
+    // The topic is a Translatable text.
+    const std::string topic = key.substr(end_of_file + 1);
+    past.emplace_back(count.order,
+                      FillIn(pattern, {std::to_string(more), key.substr(0, end_of_file), Translated(topic.c_str())}));
   }
   topics_.clear();
   topics_past_limit_ = 0;

@@ -32,7 +32,7 @@ enum class FindingKind { kError = 0, kWarning = 1 };
 // What a finding is about, for findings that may come once per area: of one
 // topic on one file, the eleventh and later are counted but not written, and
 // FindingSink::CloseTopics writes one line with their number. The text names
-// the topic in that line ("Bereich fehlt in der Squish-Konfiguration").
+// the topic in that line, marked Translatable ("Bereich fehlt in der Squish-Konfiguration").
 struct FindingTopic {
   const char* text = nullptr;
 };

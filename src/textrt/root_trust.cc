@@ -8,6 +8,7 @@
 #include "textrt/channels.h"
 #include "textrt/diagnostics.h"
 #include "textrt/run_error.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -20,17 +21,22 @@ std::string Mode(unsigned mode) {
 }
 
 std::string Refusal(const HostUntrusted& untrusted) {
-  if (untrusted.replaced) return "die Datei ist nicht mehr die unter diesem Namen: als root wird sie nicht gelesen";
-  const std::string whose = " (Eigentuemer " + untrusted.owner + ", Modus " + Mode(untrusted.mode) + ")";
+  if (untrusted.replaced)
+    return Translated("die Datei ist nicht mehr die unter diesem Namen: als root wird sie nicht gelesen");
+  const std::string mode = Mode(untrusted.mode);
   if (untrusted.foreign_owner) {
-    return "das Verzeichnis " + Quoted(untrusted.path) + " gehoert weder root noch dem Eigentuemer der Datei" + whose +
-           ": als root wird die Datei nicht gelesen";
+    return FillIn(Translated("das Verzeichnis {1} gehoert weder root noch dem Eigentuemer der Datei "
+                             "(Eigentuemer {2}, Modus {3}): als root wird die Datei nicht gelesen"),
+                  {Quoted(untrusted.path), untrusted.owner, mode});
   }
   if (!untrusted.directory) {
-    return "andere als root und der Eigentuemer duerfen die Datei schreiben" + whose + ": als root wird sie nicht gelesen";
+    return FillIn(Translated("andere als root und der Eigentuemer duerfen die Datei schreiben "
+                             "(Eigentuemer {1}, Modus {2}): als root wird sie nicht gelesen"),
+                  {untrusted.owner, mode});
   }
-  return "andere als root und der Eigentuemer duerfen das Verzeichnis " + Quoted(untrusted.path) + " schreiben" +
-         whose + ", ohne Sticky-Bit: als root wird die Datei nicht gelesen";
+  return FillIn(Translated("andere als root und der Eigentuemer duerfen das Verzeichnis {1} schreiben "
+                           "(Eigentuemer {2}, Modus {3}), ohne Sticky-Bit: als root wird die Datei nicht gelesen"),
+                {Quoted(untrusted.path), untrusted.owner, mode});
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "textrt/paths.h"
 #include "textrt/process.h"
 #include "textrt/run_error.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -43,13 +44,13 @@ void WriteDiff(const ChangeSet& changes, PendingOutputs& outputs, bool colour) {
 const char* WhatTheLockFileIs(HostFileType type) {
   switch (type) {
     case HostFileType::kSymlink:
-      return "die Sperrdatei ist ein symbolischer Verweis";
+      return Translated("die Sperrdatei ist ein symbolischer Verweis");
     case HostFileType::kDirectory:
-      return "die Sperrdatei ist ein Verzeichnis";
+      return Translated("die Sperrdatei ist ein Verzeichnis");
     case HostFileType::kFifo:
-      return "die Sperrdatei ist eine benannte Pipe";
+      return Translated("die Sperrdatei ist eine benannte Pipe");
     default:
-      return "die Sperrdatei ist keine gewoehnliche Datei";
+      return Translated("die Sperrdatei ist keine gewoehnliche Datei");
   }
 }
 
@@ -57,27 +58,27 @@ const char* WhatTheLockFileIs(HostFileType type) {
 std::string WhatFailed(const TransactionFailure& failure) {
   switch (failure.step) {
     case TransactionStep::kOpenDirectory:
-      return "Ausgabeverzeichnis nicht zu oeffnen";
+      return Translated("Ausgabeverzeichnis nicht zu oeffnen");
     case TransactionStep::kLockFile:
-      return "Sperrdatei nicht zu oeffnen oder anzulegen";
+      return Translated("Sperrdatei nicht zu oeffnen oder anzulegen");
     case TransactionStep::kLockNotRegular:
       return WhatTheLockFileIs(failure.type);
     case TransactionStep::kLock:
-      return "Sperre nicht zu setzen";
+      return Translated("Sperre nicht zu setzen");
     case TransactionStep::kRecovery:
-      return "unterbrochener Abschluss eines frueheren Laufs nicht zu vollenden";
+      return Translated("unterbrochener Abschluss eines frueheren Laufs nicht zu vollenden");
     case TransactionStep::kMode:
-      return "Rechte der neuen Datei nicht zu setzen";
+      return Translated("Rechte der neuen Datei nicht zu setzen");
     case TransactionStep::kSync:
-      return "nicht auf den Datentraeger zu bringen";
+      return Translated("nicht auf den Datentraeger zu bringen");
     case TransactionStep::kKeep:
-      return "bisherige Datei nicht fuer die Ruecknahme aufzubewahren";
+      return Translated("bisherige Datei nicht fuer die Ruecknahme aufzubewahren");
     case TransactionStep::kJournal:
-      return "Journal des Abschlusses nicht zu schreiben";
+      return Translated("Journal des Abschlusses nicht zu schreiben");
     case TransactionStep::kRename:
-      return "nicht an ihren Platz zu bringen";
+      return Translated("nicht an ihren Platz zu bringen");
     case TransactionStep::kReplaced:
-      return "temporaere Datei verschwunden oder von anderer Seite ersetzt";
+      return Translated("temporaere Datei verschwunden oder von anderer Seite ersetzt");
     default:
       return "";
   }
@@ -87,11 +88,22 @@ std::string WhatFailed(const TransactionFailure& failure) {
 [[noreturn]] void RaiseFailure(const TransactionFailure& failure, int code) {
   ReportFinding(FindingKind::kError, failure.file, 0, WhatFailed(failure) + ": " + ErrorMeaning(code), code);
   for (const RollbackLeft& left : failure.left) {
-    std::string text = left.new_text ? "Ruecknahme unvollstaendig: die neue Fassung blieb an ihrem Platz"
-                                     : "Ruecknahme unvollstaendig: die Datei fehlt";
-    if (!left.kept_as.empty()) text += ", die bisherige liegt als " + left.kept_as;
-    text += "; der naechste Lauf schreibt sie neu";
-    ReportFinding(FindingKind::kError, left.file, 0, text);
+    const char* text = nullptr;
+    if (left.kept_as.empty()) {
+      text = left.new_text
+                 ? Translated(
+                       "Ruecknahme unvollstaendig: die neue Fassung blieb an ihrem Platz; "
+                       "der naechste Lauf schreibt sie neu")
+                 : Translated("Ruecknahme unvollstaendig: die Datei fehlt; der naechste Lauf schreibt sie neu");
+    } else {
+      text = left.new_text ? Translated(
+                                 "Ruecknahme unvollstaendig: die neue Fassung blieb an ihrem Platz, "
+                                 "die bisherige liegt als {1}; der naechste Lauf schreibt sie neu")
+                           : Translated(
+                                 "Ruecknahme unvollstaendig: die Datei fehlt, die bisherige liegt als {1}; "
+                                 "der naechste Lauf schreibt sie neu");
+    }
+    ReportFinding(FindingKind::kError, left.file, 0, FillIn(text, {left.kept_as}));
   }
   RaiseReported(code);
 }
@@ -111,12 +123,13 @@ void BeginRunOutputs(const Text& directory, const char* index_file) {
   const TransactionFailure failure = BeginOutputTransaction(name, names);
   if (failure.step == TransactionStep::kNone) return;
   if (failure.step == TransactionStep::kLockHeld) {
-    std::string text = "ein anderer Lauf schreibt gerade in dieses Verzeichnis";
-    if (failure.holder > 0) {
-      text += " (Prozess " + std::to_string(failure.holder) + " haelt " + rules.tool.outputs.lock_file + ")";
-    }
-    ReportFinding(FindingKind::kError, failure.file.substr(0, failure.file.rfind('/')), 0,
-                  text + "; nichts geschrieben");
+    const std::string text =
+        failure.holder > 0
+            ? FillIn(Translated("ein anderer Lauf schreibt gerade in dieses Verzeichnis (Prozess {1} haelt {2}); "
+                                "nichts geschrieben"),
+                     {std::to_string(failure.holder), rules.tool.outputs.lock_file})
+            : Translated("ein anderer Lauf schreibt gerade in dieses Verzeichnis; nichts geschrieben");
+    ReportFinding(FindingKind::kError, failure.file.substr(0, failure.file.rfind('/')), 0, text);
     EndProgram(ProgramEnd::kOutputsHeld);
   }
   const HostFault fault = failure.fault == HostFault::kNone ? HostFault::kAccessDenied : failure.fault;
@@ -152,8 +165,9 @@ void CommitRunOutputs() {
     RaiseFailure(result.failure, TransferFailureCode(result.failure.fault));
   }
   if (result.late_signal != 0) {
-    ReportNote(std::string("Signal ") + HostSignalName(result.late_signal) +
-               " kam zu spaet, um den Lauf anzuhalten: seine Dateien waren schon an ihrem Platz");
+    ReportNote(FillIn(Translated("Signal {1} kam zu spaet, um den Lauf anzuhalten: seine Dateien waren schon an "
+                                 "ihrem Platz"),
+                      {HostSignalName(result.late_signal)}));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "textrt/byte_scan.h"
 #include "textrt/diagnostics.h"
+#include "textrt/translation.h"
 
 namespace korvelin {
 
@@ -59,15 +60,15 @@ void ReportTextFindings(FindingSink& findings, std::string_view where, int line_
   std::size_t start = 0;
   if (line_number == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     findings.Report(FindingKind::kWarning, where, line_number,
-                  "Byte-Order-Mark (EF BB BF) am Dateianfang: die drei Bytes gehoeren zur ersten Zeile");
+                    Translated("Byte-Order-Mark (EF BB BF) am Dateianfang: die drei Bytes gehoeren zur ersten Zeile"));
     start = kByteOrderMark.size();
   }
   const std::size_t valid = start + ValidUtf8Prefix(line.substr(start));
   if (valid == line.size()) return;
-  findings.Report(
-      FindingKind::kWarning, where, line_number,
-      "kein gueltiges UTF-8 ab Spalte " + std::to_string(valid + 1) + ": die Bytes werden unveraendert uebernommen",
-      FindingTopic{"kein gueltiges UTF-8"});
+  findings.Report(FindingKind::kWarning, where, line_number,
+                  FillIn(Translated("kein gueltiges UTF-8 ab Spalte {1}: die Bytes werden unveraendert uebernommen"),
+                         {std::to_string(valid + 1)}),
+                  FindingTopic{Translatable("kein gueltiges UTF-8")});
 }
 
 void ReportTextFindings(std::string_view where, int line_number, std::string_view line) {

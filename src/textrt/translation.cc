@@ -9,7 +9,8 @@ namespace {
 
 // The domain StartTranslation started, or none: Translated gives every text
 // as it is until then, so that tests and the DOS and OS/2 builds never ask
-// the host.
+// the host; nor does a run whose locale no catalogue fits, which so takes no
+// more memory or time than one without catalogues.
 const char* started_domain = nullptr;
 
 }  // namespace
@@ -17,8 +18,7 @@ const char* started_domain = nullptr;
 void StartTranslation() {
   const char* domain = ActiveRules().tool.message_domain;
   if (domain == nullptr) return;
-  HostStartMessages(domain);
-  started_domain = domain;
+  if (HostStartMessages(domain)) started_domain = domain;
 }
 
 const char* Translated(const char* german) {

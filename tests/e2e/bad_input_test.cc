@@ -243,7 +243,9 @@ TEST(BadInput, TheScreenIsCutToAThousandRowsAndColumns) {
 // A terminal of 1000 x 1000 under address-space limits: the screen's model
 // and what the terminal shows need some 8 MB. Too little memory for them ends
 // with 14 in the untrapped report; enough draws the last progress screen; in
-// between, either. The process never aborts.
+// between, either, or in the Linux build the check's own error 14 where the
+// memory runs out while it reports (which pages the locale's data and the
+// message catalogue take decides where). The process never aborts.
 TEST(BadInput, AThousandByAThousandScreenUnderAnAddressSpaceLimitEndsWith14OrIsDrawn) {
   if (kAddressSanitizer) GTEST_SKIP() << "needs a real address-space limit, which AddressSanitizer's shadow memory rules out";
   TempDir box;
@@ -264,7 +266,10 @@ TEST(BadInput, AThousandByAThousandScreenUnderAnAddressSpaceLimitEndsWith14OrIsD
       const bool drawn = run.exit_status == 0 && run.screen.find("HALF.QUOTE") != std::string::npos;
       // The untrapped report's status: 65535 reaches the shell as 255.
       const bool out_of_memory = run.exit_status == 255 && run.screen.find("Out of string space") != std::string::npos;
-      EXPECT_TRUE(drawn || out_of_memory) << where << ": status " << run.exit_status;
+      const bool check_out_of_memory =
+          b.lf && run.exit_status == 1 && run.screen.find(" (14)\r\n") != std::string::npos;
+      EXPECT_TRUE(drawn || out_of_memory || (c.end == End::kEither && check_out_of_memory))
+          << where << ": status " << run.exit_status;
       if (c.end == End::k14) {
         EXPECT_TRUE(out_of_memory) << where;
       } else if (c.end == End::kDrawn) {

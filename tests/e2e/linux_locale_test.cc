@@ -1,7 +1,8 @@
 // korvelix in the locale's language: under a locale that asks for English
 // (LANG, LC_ALL, LC_MESSAGES, or LANGUAGE over a locale other than C) it
-// shows the English usage screen, fatal message, banner and meanings of the
-// codes from the catalogue in the build tree; under every other locale the
+// shows the English help, usage screen, fatal message, banner, progress
+// screen, findings, notes and meanings of the codes from the catalogue in the
+// build tree; under every other locale the
 // German texts, byte for byte as a copy of korvelix that has no catalogue
 // beside it writes them. The DOS and OS/2 builds never translate. The
 // locales come from scripts/install-deps.
@@ -66,13 +67,21 @@ class Mailboxes {
     box_.WriteFile("broken/KORVELIN.CFG", "");
     WriteMailbox("good", true, "\n");
     WriteMailbox("no-squish", false, "\n");
+    // An error on a line of KORVELIN.CFG (a second group of the letter A)
+    // and a warning on a line of the SqaFix configuration (no description).
+    WriteMailbox("findings", true, "\n",
+                 {"GROUPSTART", "GROUPLETTER A", "GROUPMSGDIVISION B", "GROUPACS 0", "GROUPSTYLE Squish",
+                  "GROUPORIGIN Origin"},
+                 "EchoArea ONE A");
     // The DOS and OS/2 builds end a line with CR.
     WriteMailbox("good-dos", true, "\r\n");
   }
   const TempDir& box() const { return box_; }
 
  private:
-  void WriteMailbox(const std::string& dir, bool with_squish, const std::string& eol) {
+  void WriteMailbox(const std::string& dir, bool with_squish, const std::string& eol,
+                    const std::vector<const char*>& more_lines = {},
+                    const std::string& sqafix_line = "EchoArea ONE A \"One\"") {
     box_.MakeDir(dir);
     box_.MakeDir(dir + "/CTL");
     std::string cfg;
@@ -81,9 +90,10 @@ class Mailboxes {
                              "GROUPORIGIN Origin"}) {
       cfg += line + eol;
     }
+    for (const char* line : more_lines) cfg += line + eol;
     box_.WriteFile(dir + "/KORVELIN.CFG", cfg);
     if (with_squish) box_.WriteFile(dir + "/squish.cfg", "EchoArea ONE /msg/one" + eol);
-    box_.WriteFile(dir + "/sqafix.cfg", "EchoArea ONE A \"One\"" + eol);
+    box_.WriteFile(dir + "/sqafix.cfg", sqafix_line + eol);
   }
 
   TempDir box_;
@@ -98,6 +108,7 @@ struct Scenario {
   std::string output;                        // the whole English output; empty: not compared
   std::string output_begins;                 // what the English output begins with
   std::vector<std::string> diagnostics_hold;  // parts of the English standard error
+  std::vector<std::string> output_holds = {};  // parts of the English standard output
 };
 
 std::vector<Scenario> Scenarios(const TempDir& box) {
@@ -112,7 +123,42 @@ std::vector<Scenario> Scenarios(const TempDir& box) {
        {": input past end of file (an empty file?) (62)\n"}},
       {"a finding of the check", {"--check", box.Sub("no-squish")}, false, 1, "", "",
        {"squish.cfg: ", ": file not found (53)\n"}},
-      {"the progress screen of a run", {box.Sub("good")}, false, 0, "", kEnglishProgressBanner, {}},
+      {"the progress screen of a run",
+       {box.Sub("good")},
+       false,
+       0,
+       "",
+       kEnglishProgressBanner,
+       {box.Sub("good/KORVELIN.CFG") +
+            ":9: warning: GROUPORIGIN does not begin with a network address (\"Origin\"): the area compiler "
+            "warns and fills the address fields wrongly\n",
+        "korvelix: 1 area in 1 group, 0 without a group (NOGROUP.LOG), 1 warning; ECHOAREA.CTL: " +
+            box.Sub("good/CTL/ECHOAREA.CTL") + "; since the last run: "},
+       {"\nEchoCtlPath+area group: " + box.Sub("good/CTL/A.CTL") + "\nMSGAREA  1\n"}},
+      {"an error and a warning on their lines",
+       {"--check", box.Sub("findings")},
+       false,
+       1,
+       "",
+       "",
+       {box.Sub("findings/KORVELIN.CFG") +
+            ":11: error: GROUPLETTER \"A\" already given on line 5: two groups would write one file A.CTL (55)\n",
+        box.Sub("findings/sqafix.cfg") +
+            ":1: warning: description of ONE without its two quotation marks: DESC stays empty\n",
+        "\nkorvelix: 1 error, 3 warnings\n"}},
+      {"an error of no file", {"--bogus"}, false, 2, "", "",
+       {"korvelix: error: unrecognized option '--bogus' (see korvelix --help)\n"}},
+      {"the help",
+       {"--help"},
+       false,
+       0,
+       "",
+       "Usage: korvelix [OPTION]... [DIRECTORY]\n\nWrite the control files of a FidoNet mailbox's message areas "
+       "from its\n",
+       {},
+       {"\nOptions:\n  -q, --quiet    write nothing on the screen; only errors and warnings go to\n",
+        "\nExit status:\n  0     run completed; check without findings; version; help, start screen\n",
+        "\n  3     check with warnings only\n", "\nManual page: man korvelix\n"}},
       {"standard output lost", {"?"}, true, 255, "", "",
        {"korvelix: ", ": standard output: write failed (disk full)\n"}},
       {"standard output lost in a run", {box.Sub("good")}, true, 255, "", "",
@@ -139,7 +185,7 @@ ProgramRun RunScenario(const std::string& exe, const Scenario& scenario, const E
 // Whether the run shows one of the English texts.
 bool ShowsEnglish(const ProgramRun& run) {
   for (const char* english : {"Please start", "unexpected program error", "Creating the areas", "file not found",
-                              "write failed"}) {
+                              "write failed", "error:", "warning:", "Usage:", "area group", "1 area"}) {
     if (run.output.find(english) != std::string::npos || run.diagnostics.find(english) != std::string::npos) {
       return true;
     }
@@ -185,6 +231,9 @@ TEST_F(LinuxLocale, AnEnglishLocaleGivesTheEnglishTexts) {
       EXPECT_EQ(run.output.substr(0, scenario.output_begins.size()), scenario.output_begins) << where;
       for (const std::string& part : scenario.diagnostics_hold) {
         EXPECT_NE(run.diagnostics.find(part), std::string::npos) << where << ": " << run.diagnostics;
+      }
+      for (const std::string& part : scenario.output_holds) {
+        EXPECT_NE(run.output.find(part), std::string::npos) << where << ": " << part;
       }
     }
   }
