@@ -12,10 +12,14 @@ namespace korvelin {
 // names always did.
 inline Text InEchoCtlPath(const Settings& settings, const Text& name) { return JoinPath(settings.EchoCtlPath, name); }
 
+// The entry name of the group control file of a group text or Letter:
+// <letter>.CTL, the letter as written.
+inline Text GroupFileEntryName(const Text& letter) { return Concat(letter, ".CTL"); }
+
 // The group control file of a group text or Letter: EchoCtlPath\<letter>.CTL.
 // The run time upper-cases the name, so b.CTL and B.CTL are one file.
 inline Text GroupControlFileName(const Settings& settings, const Text& letter) {
-  return InEchoCtlPath(settings, Concat(letter, ".CTL"));
+  return InEchoCtlPath(settings, GroupFileEntryName(letter));
 }
 
 // The same file as ECHOAREA.CTL names it, the extension in lower case: the

@@ -11,6 +11,7 @@
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "check/check_steps.h"
+#include "host/ascii_case.h"
 #include "textrt/run_error.h"
 #include "textrt/channels.h"
 
@@ -57,7 +58,9 @@ bool CheckLetter(CheckContext& check, int row, std::map<std::string, int>& lette
                      kFileAlreadyOpen);
     return false;
   }
-  if (HasLowerCase(letter.view())) {
+  // A letter with one of a-z matches no group text, which the run compares
+  // upper-cased.
+  if (HasAsciiLower(letter.view())) {
     ReportCheckWarning(check.config_file, line,
                        "GROUPLETTER " + Quoted(letter.view()) +
                            " mit Kleinbuchstaben: Buchstaben werden genau verglichen, die Gruppen der "
@@ -253,20 +256,13 @@ void CheckGroups(CheckContext& check) {
   }
 }
 
-std::string GroupFileShownName(const Text& letter) { return std::string(UCase(Concat(letter, ".CTL")).view()); }
+std::string GroupFileShownName(const Text& letter) { return std::string(UCase(GroupFileEntryName(letter)).view()); }
 
 std::string_view DivisionName(std::string_view division) {
   const std::size_t first = division.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   const std::string_view rest = division.substr(first);
   return rest.substr(0, rest.find_first_of(" \t"));
-}
-
-bool HasLowerCase(std::string_view letter) {
-  for (const char c : letter) {
-    if (c >= 'a' && c <= 'z') return true;
-  }
-  return false;
 }
 
 }  // namespace korvelin

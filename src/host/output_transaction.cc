@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+
+#include "host/ascii_case.h"
 #include "host/forwarding_file_system.h"
 #include "host/output_journal.h"
 #include "host/output_lock.h"
@@ -58,9 +60,7 @@ void FormKey(const HostFileName& name, std::string& key) {
     key += '/';
     const std::size_t from = key.size();
     key += component.completed;
-    for (std::size_t i = from; i < key.size(); ++i) {
-      if (key[i] >= 'a' && key[i] <= 'z') key[i] = static_cast<char>(key[i] - 32);
-    }
+    UpperCaseAscii(key, from);
   }
 }
 
@@ -451,11 +451,7 @@ class Transaction final : public ForwardingFileSystem {
     for (std::size_t index : order_) {
       const Output& output = outputs_[index];
       if (!output.written) continue;
-      std::string upper = output.final_entry;
-      for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-      }
-      (upper == names_.index_file ? last : renames).push_back(index);
+      (AsciiUpperCased(output.final_entry) == names_.index_file ? last : renames).push_back(index);
     }
     renames.insert(renames.end(), last.begin(), last.end());
     return renames;
