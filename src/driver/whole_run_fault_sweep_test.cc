@@ -182,13 +182,6 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string ReadHostFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 void WriteHostFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -207,7 +200,7 @@ class ExampleMailbox {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
       std::string relative = std::filesystem::relative(entry.path(), source).generic_string();
       if (entry.is_directory()) directories_.push_back(relative);
-      if (entry.is_regular_file()) files_[relative] = ReadHostFile(entry.path());
+      if (entry.is_regular_file()) files_[relative] = testing::ReadFileAt(entry.path().string());
     }
     std::string& cfg = files_.at("KORVELIN.CFG");
     const std::string placeholder = "@MAILBOX@";
@@ -265,7 +258,7 @@ class ExampleMailbox {
       if (!entry.is_regular_file()) continue;
       std::string key = entry.path().string().substr(path_.size() + 1);
       std::replace(key.begin(), key.end(), '/', '\\');
-      files[Upper(key)] = ReadHostFile(entry.path());
+      files[Upper(key)] = testing::ReadFileAt(entry.path().string());
     }
     return files;
   }

@@ -6,11 +6,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,13 +20,6 @@
 
 namespace korvelin::testing {
 namespace {
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -506,11 +497,11 @@ TEST(AreaRun, FullDiskInTheMiddleOfTheRun) {
     ProgramRun run = mailbox.Run(build);
     EXPECT_TRUE(EndsWith(run.output, "END MSGAREA\r\n" + Fatal("61"))) << build.name;
     EXPECT_EQ(run.exit_status, 0);
-    std::string a_ctl = ReadHostFile(disk.path() + "/A.CTL");
+    std::string a_ctl = ReadFileAt(disk.path() + "/A.CTL");
     EXPECT_GT(a_ctl.size(), kOpeningA.size() + 10 * 180) << build.name;
     EXPECT_LT(a_ctl.size(), full_text.size()) << build.name;
     EXPECT_EQ(a_ctl, full_text.substr(0, a_ctl.size())) << build.name;
-    EXPECT_EQ(ReadHostFile(disk.path() + "/B.CTL"), kOpeningB) << build.name;
+    EXPECT_EQ(ReadFileAt(disk.path() + "/B.CTL"), kOpeningB) << build.name;
     EXPECT_FALSE(std::filesystem::exists(disk.path() + "/ECHOAREA.CTL")) << build.name;
   }
 }

@@ -17,8 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -289,10 +287,7 @@ TEST(BadInput, ACtlDirectoryOfFourHundredThousandFilesUnderAnAddressSpaceLimit) 
   std::vector<std::string> written;  // the host paths of the files the first run made
   auto contents = [&] {
     std::vector<std::string> files;
-    for (const std::string& path : written) {
-      std::ifstream in(path, std::ios::binary);
-      files.push_back(path + ": " + std::string(std::istreambuf_iterator<char>(in), {}));
-    }
+    for (const std::string& path : written) files.push_back(path + ": " + ReadFileAt(path));
     return files;
   };
   std::vector<ProgramRun> plain;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -81,10 +80,7 @@ std::map<std::string, std::string> Tree(const std::string& root) {
       tree[relative + "/"] = "";
       continue;
     }
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    tree[relative] = bytes.str();
+    tree[relative] = ReadFileAt(entry.path().string());
   }
   return tree;
 }
