@@ -35,6 +35,7 @@
 
 #include "driver/config_dir.h"
 #include "driver/program.h"
+#include "host/ascii_case.h"
 #include "host/host_file_system.h"
 #include "host/host_process.h"
 #include "platform/platform_rules.h"
@@ -58,7 +59,6 @@ using testing::DosPath;
 using testing::FaultInjectingFileSystem;
 using testing::HostCall;
 using testing::HostCallRecord;
-using testing::Upper;
 using testing::WithLineEnds;
 
 // A build as the sweep runs it: its rules, and what the checks must know of
@@ -241,7 +241,7 @@ class ExampleMailbox {
   Files OutputsAmong(const Files& files) const {
     std::set<std::string> shipped;
     for (const auto& file : files_) {
-      std::string key = Upper(file.first);
+      std::string key = AsciiUpperCased(file.first);
       std::replace(key.begin(), key.end(), '/', '\\');
       shipped.insert(key);
     }
@@ -258,7 +258,7 @@ class ExampleMailbox {
       if (!entry.is_regular_file()) continue;
       std::string key = entry.path().string().substr(path_.size() + 1);
       std::replace(key.begin(), key.end(), '/', '\\');
-      files[Upper(key)] = testing::ReadFileAt(entry.path().string());
+      files[AsciiUpperCased(key)] = testing::ReadFileAt(entry.path().string());
     }
     return files;
   }
@@ -266,8 +266,8 @@ class ExampleMailbox {
   // The key of a file the program named (as the fault-injecting file system
   // records it); empty for a file outside the mailbox.
   std::string KeyOf(const std::string& dos_name) const {
-    const std::string name = Upper(dos_name);
-    const std::string prefix = Upper(DosName()) + "\\";
+    const std::string name = AsciiUpperCased(dos_name);
+    const std::string prefix = AsciiUpperCased(DosName()) + "\\";
     return StartsWith(name, prefix) ? name.substr(prefix.size()) : std::string();
   }
 
@@ -693,7 +693,8 @@ std::vector<std::string> ProblemsOfFaultedRun(const SweptBuild& build, const Cle
   std::vector<std::string> problems = ProblemsOfEnd(build, clean, run, code, config_dir);
   // A refused write names its file on standard error.
   const std::string refused_name = refused_file.substr(refused_file.find_last_of('\\') + 1);
-  if (build.writes_diagnostics && !refused_file.empty() && Upper(run.diagnostics).find(refused_name) == std::string::npos) {
+  if (build.writes_diagnostics && !refused_file.empty() &&
+      AsciiUpperCased(run.diagnostics).find(refused_name) == std::string::npos) {
     problems.push_back("standard error does not name " + refused_file + ": " + ::testing::PrintToString(run.diagnostics));
   }
   const std::string line_end(build.line_end);

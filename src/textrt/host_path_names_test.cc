@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "platform/platform_rules.h"
 #include "support/expected_screens.h"
 #include "support/files_test_env.h"
@@ -55,7 +56,7 @@ TEST_F(HostPathNamesTest, NamesAreHostPathsTakenAsWritten) {
       {"/../a", "/A"},  // the root's .. is the root
       {"/a+b,c;d=[e]", "/A+B,C;D=[E]"},  // what DOS refuses the host takes
       {"/.hidden", "/.HIDDEN"},
-      {"relative/name", testing::Upper(here) + "/RELATIVE/NAME"},
+      {"relative/name", AsciiUpperCased(here) + "/RELATIVE/NAME"},
   };
   for (const Case& c : cases) EXPECT_EQ(Full(c.name), c.full) << c.name;
 }

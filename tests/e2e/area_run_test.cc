@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "support/expected_screens.h"
 #include "support/files_test_env.h"
 #include "support/run_program.h"
@@ -345,7 +346,7 @@ TEST(AreaRun, FailureOutcomesAndWhatStaysOnDisk) {
   for (const Build& build : BothBuilds()) {
     Mailbox mailbox;
     const std::string path_not_found = kUsageScreen + "Die Pfadangabe zu KORVELIN.CFG ist falsch!\r\n" +
-                                       "Ihr angegebener Pfad: " + Upper(mailbox.Root()) + "\r\n";
+                                       "Ihr angegebener Pfad: " + AsciiUpperCased(mailbox.Root()) + "\r\n";
     const FailureCase cases[] = {
         {"EchoCtlPath names no directory", kGroupsAB, one_area, false, "", path_not_found, {}},
         {"a row without Letter", groups_a_empty_c, one_area, true, "", Fatal("64"), {{"A.CTL", kOpeningA}}},

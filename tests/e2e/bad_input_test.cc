@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "support/expected_screens.h"
 #include "support/files_test_env.h"
 #include "support/run_program.h"
@@ -93,7 +94,7 @@ TEST(BadInput, ADirectoryArgumentAsLongAsATextShowsTheUsageScreen) {
   while (argument.size() + 2 <= 32751) argument += "\\.";
   for (const BuildEnds& b : AllBuilds()) {
     ProgramRun run = RunProgram(b.build.exe, {argument}, box.path());
-    const std::string shown = b.lf ? Slashed(argument) : Upper(argument);
+    const std::string shown = b.lf ? Slashed(argument) : AsciiUpperCased(argument);
     EXPECT_EQ(run.output, InLineEnds(b, PathNotFoundScreen(shown))) << b.build.name;
     EXPECT_EQ(run.exit_status, b.failure_usage) << b.build.name;
   }
