@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "textrt/file_names.h"
-#include "textrt/text_findings.h"
+#include "textrt/utf8_sequences.h"
 #include "textrt/visible_bytes.h"
 
 namespace korvelin {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/ascii_case.h"
+#include "host/host_file_system.h"
 #include "host/host_process.h"
 #include "platform/platform_rules.h"
 #include "textrt/completion_memo.h"
@@ -66,12 +67,6 @@ std::string EightDotThree(std::string_view component) {
 
 }  // namespace
 
-const std::string& CurrentDirectoryPath() {
-  const std::string& cwd = HostWorkingDirectory();
-  if (cwd.empty() || cwd[0] != '/') Raise(kDeviceUnavailable);
-  return cwd;
-}
-
 const CompletedName& CompleteFileName(const Text& name, NameUse use) {
   const std::string_view bytes = name.view();
   if (bytes.empty()) Raise(use == NameUse::kOpen ? kBadFileNameOrNumber : kFileNotFound);
@@ -124,15 +119,6 @@ const CompletedName& CompleteFileName(const Text& name, NameUse use) {
   if (result.full.size() > static_cast<std::size_t>(kMaxCompletedNameLength)) Raise(kBadFileName);
   result.host_path = HostPathOf(result.host);
   return completions.Hold(bytes, use, cwd, std::move(result));
-}
-
-std::string HostPathOf(const HostFileName& name) {
-  std::string path;
-  for (const HostNameComponent& component : name.components) {
-    path += '/';
-    path += component.given;
-  }
-  return path.empty() ? "/" : path;
 }
 
 }  // namespace korvelin

@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "textrt/channels.h"
 #include "textrt/channels_testing.h"
+#include "textrt/file_names.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "textrt/diagnostics.h"
+#include "textrt/utf8_sequences.h"
 
 namespace korvelin {
 namespace {
