@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-
 #include "host/ascii_case.h"
+
 namespace korvelin {
 
 namespace {

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-
 #include "host/ascii_case.h"
+
 namespace korvelin {
 
 namespace {

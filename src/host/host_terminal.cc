@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-
 #include "host/ascii_case.h"
+
 namespace korvelin {
 
 namespace {

@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-
 #include "host/ascii_case.h"
 #include "host/forwarding_file_system.h"
 #include "host/output_journal.h"
