@@ -14,6 +14,7 @@
 #include "host/ascii_case.h"
 #include "textrt/run_error.h"
 #include "textrt/channels.h"
+#include "textrt/name_components.h"
 
 namespace korvelin {
 
@@ -22,7 +23,8 @@ namespace {
 // One name in ECHOCTLPATH: not empty, no "." or "..", no separator. So a
 // letter never names a path outside that directory.
 bool IsPlainName(std::string_view letter) {
-  return !letter.empty() && letter != "." && letter != ".." && letter.find_first_of("/\\") == std::string_view::npos;
+  return !letter.empty() && letter != "." && letter != ".." &&
+         letter.find_first_of(kNameSeparators) == std::string_view::npos;
 }
 
 // A letter that is no plain name, or one whose file another group or the run

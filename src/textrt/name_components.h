@@ -9,7 +9,10 @@
 
 namespace korvelin {
 
-// Whether c separates two components of a name.
+// The bytes that separate two components of a name.
+inline constexpr std::string_view kNameSeparators = "/\\";
+
+// Whether c is one of kNameSeparators.
 constexpr bool IsNameSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Whether name begins with a drive: a letter A-Z or a-z and a colon.
