@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "changes/control_file_names.h"
 #include "changes/control_file_scan.h"
 #include "host/ascii_case.h"
 
@@ -23,8 +24,11 @@ std::string_view DirectoryPrefix(std::string_view path) {
 std::string GroupFileKey(std::string_view name, std::string_view directory) {
   if (directory.empty() || name.substr(0, directory.size()) != directory) return {};
   const std::string entry = AsciiUpperCased(name.substr(directory.size()));
-  if (entry.size() <= 4 || entry.find('/') != std::string::npos || entry[0] == '.') return {};
-  if (entry.compare(entry.size() - 4, 4, ".CTL") != 0 || entry == "ECHOAREA.CTL") return {};
+  const std::string_view extension = kGroupFileExtension;
+  if (entry.size() <= extension.size() || entry.find('/') != std::string::npos || entry[0] == '.') return {};
+  if (entry.compare(entry.size() - extension.size(), extension.size(), extension) != 0 || entry == kEchoAreaName) {
+    return {};
+  }
   return entry;
 }
 
