@@ -18,6 +18,7 @@
 #include "areas/area_path_index.h"
 #include "areas/area_run.h"
 #include "config/settings.h"
+#include "host/ascii_case.h"
 #include "platform/platform_rules.h"
 #include "support/fuzz_run_time.h"
 #include "support/run_choices.h"
@@ -82,11 +83,8 @@ const char kOutputDir[] = "CTL";
 std::string OutputDirSpelling(int spelling) {
   const std::string& dir = Scratch().dos;
   switch (spelling) {
-    case 1: {
-      std::string lower = dir + "\\" + kOutputDir;
-      for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-      return lower;
-    }
+    case 1:
+      return AsciiLowerCased(dir + "\\" + kOutputDir);
     case 2:
       return dir + "\\.\\" + kOutputDir;
     case 3:

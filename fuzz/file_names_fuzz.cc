@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "host/host_file_system.h"
 #include "platform/platform_rules.h"
-#include "support/expected_screens.h"
 #include "support/fuzz_run_time.h"
 #include "support/resolved_components.h"
 #include "support/scratch_directory.h"
@@ -39,7 +39,7 @@ void CheckComponent(const std::string& c, NameUse use, const std::string& full) 
                 (dot == std::string::npos || c.find('.', dot + 1) == std::string::npos);
   for (char ch : c) {
     unsigned char u = static_cast<unsigned char>(ch);
-    if (IsRefusedInName(u) || (u >= 'a' && u <= 'z')) shaped = false;
+    if (IsRefusedInName(u) || IsAsciiLower(ch)) shaped = false;
     if (use == NameUse::kOpen && (ch == '*' || ch == '?')) shaped = false;
   }
   if (!shaped) Finding("completed name " + full + " has the component \"" + c + "\"");
@@ -59,7 +59,7 @@ void CheckHostPath(const CompletedName& name) {
       Finding("host path " + full + " has the component \"" + given + "\"");
     }
     bool last = i + 1 == name.host.components.size() && given != "..";
-    if (component.completed != (last ? testing::Upper(given) : given)) Finding("created name wrong in " + full);
+    if (component.completed != (last ? AsciiUpperCased(given) : given)) Finding("created name wrong in " + full);
   }
   const std::vector<std::string> identity = ResolvedComponents(name.host);
   std::string joined = "/";
@@ -78,9 +78,7 @@ void CheckCompleted(const CompletedName& name, NameUse use) {
   for (std::size_t i = 0; i < name.host.components.size(); ++i) {
     const HostNameComponent& component = name.host.components[i];
     CheckComponent(component.completed, use, full);
-    for (char ch : component.given) {
-      if (ch >= 'a' && ch <= 'z') Finding("given form not upper-cased in " + full);
-    }
+    if (HasAsciiLower(component.given)) Finding("given form not upper-cased in " + full);
     if (i > 0) joined += '\\';
     joined += component.completed;
   }

@@ -4,8 +4,8 @@
 #include <system_error>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "platform/platform_rules.h"
-#include "support/expected_screens.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/fuzz_run_time.h"
 #include "support/resolved_components.h"
@@ -35,7 +35,7 @@ void ConfinedFileSystem::CheckName(const HostFileName& name, const char* what) c
   // scratch directory holds no symbolic link, so the step is the name's).
   const std::vector<std::string> path = ResolvedComponents(name);
   bool inside = name.drive == dos_directory_.drive && path.size() > mine.size();
-  for (std::size_t i = 0; inside && i < mine.size(); ++i) inside = path[i] == testing::Upper(mine[i].given);
+  for (std::size_t i = 0; inside && i < mine.size(); ++i) inside = path[i] == AsciiUpperCased(mine[i].given);
   if (!inside) Finding(std::string(what) + " outside the scratch directory: " + testing::NameOf(name));
 }
 

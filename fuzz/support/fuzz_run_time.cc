@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string_view>
 
+#include "support/temp_dir.h"
 #include "textrt/channels.h"
 #include "textrt/channels_testing.h"
 #include "textrt/redirected_console.h"
@@ -91,11 +91,8 @@ void WriteHostFile(const std::string& path, std::string_view bytes) {
 }
 
 std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Finding("the harness cannot read " + path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  if (!std::ifstream(path, std::ios::binary)) Finding("the harness cannot read " + path);
+  return testing::ReadFileAt(path);
 }
 
 }  // namespace korvelin::fuzzing

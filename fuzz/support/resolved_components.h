@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "host/host_file_system.h"
-#include "support/expected_screens.h"
 
 namespace korvelin::fuzzing {
 
@@ -15,7 +15,7 @@ inline std::vector<std::string> ResolvedComponents(const HostFileName& name) {
   std::vector<std::string> path;
   for (const HostNameComponent& component : name.components) {
     if (component.given != "..") {
-      path.push_back(testing::Upper(component.given));
+      path.push_back(AsciiUpperCased(component.given));
     } else if (!path.empty()) {
       path.pop_back();
     }

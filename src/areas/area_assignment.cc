@@ -8,6 +8,7 @@
 #include "areas/echo_area_entry_reader.h"
 #include "areas/group_letter_index.h"
 #include "areas/sqafix_area_pass.h"
+#include "host/ascii_case.h"
 #include "textrt/channels.h"
 
 namespace korvelin {
@@ -38,7 +39,7 @@ std::string_view CutDescription(std::string_view remainder) {
 // Where the keyword stands in s, upper-cased, from 1; 0 when nowhere.
 std::size_t KeywordAt(std::string_view s) {
   for (std::size_t at = 0; at + kKeywordLength <= s.size(); ++at) {
-    if (BeginsWithKeyword(s.substr(at), kKeyword)) return at + 1;
+    if (BeginsWithAsciiKeyword(s.substr(at), kKeyword)) return at + 1;
   }
   return 0;
 }
@@ -107,7 +108,7 @@ Text NoGroupLine(const EchoAreaEntry& area) {
 
 Text DivisionBeginLine(const Text& division) { return Concat("MsgDivisionBegin ", division); }
 
-bool IsEchoAreaLine(const Text& line) { return BeginsWithKeyword(TrimFront(line.view()), kKeyword); }
+bool IsEchoAreaLine(const Text& line) { return BeginsWithAsciiKeyword(TrimFront(line.view()), kKeyword); }
 
 EchoAreaEntry ParseEchoAreaLine(const Text& line) {
   Text spaced = line;

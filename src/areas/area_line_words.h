@@ -40,15 +40,4 @@ inline std::string_view AfterFirstWord(std::string_view rest, std::string_view w
   return TrimFront(rest.substr(word.size()));
 }
 
-// Whether s begins with keyword (upper case) once a-z are upper-cased.
-inline bool BeginsWithKeyword(std::string_view s, std::string_view keyword) {
-  if (s.size() < keyword.size()) return false;
-  for (std::size_t i = 0; i < keyword.size(); ++i) {
-    char c = s[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-    if (c != keyword[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace korvelin

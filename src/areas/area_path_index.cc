@@ -9,6 +9,7 @@
 #include "areas/area_block_limits.h"
 #include "areas/area_line_words.h"
 #include "config/settings.h"
+#include "host/ascii_case.h"
 #include "textrt/channels.h"
 #include "textrt/diagnostics.h"
 #include "textrt/text_findings.h"
@@ -117,7 +118,7 @@ void LoadAreaPathIndex(const Text& squish_cfg, AreaPathIndex& index, FindingSink
     ++line_number;
     // Nothing is trimmed first: a blank or a tab before the keyword makes the
     // line no area line, and ECHOAREAS passes the eight-character test.
-    const bool area_line = BeginsWithKeyword(line.view(), "ECHOAREA");
+    const bool area_line = BeginsWithAsciiKeyword(line.view(), "ECHOAREA");
     // Only an area line's bytes reach the files written; a byte-order mark
     // is reported wherever it stands, as it hides a first area line.
     if (findings != nullptr && (area_line || line_number == 1)) {

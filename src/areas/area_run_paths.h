@@ -1,6 +1,7 @@
 // Names of the area run's files, all in the directory EchoCtlPath.
 #pragma once
 
+#include "changes/control_file_names.h"
 #include "config/settings.h"
 #include "textrt/paths.h"
 #include "textrt/text.h"
@@ -12,10 +13,14 @@ namespace korvelin {
 // names always did.
 inline Text InEchoCtlPath(const Settings& settings, const Text& name) { return JoinPath(settings.EchoCtlPath, name); }
 
+// The entry name of the group control file of a group text or Letter:
+// <letter>.CTL, the letter as written.
+inline Text GroupFileEntryName(const Text& letter) { return Concat(letter, kGroupFileExtension); }
+
 // The group control file of a group text or Letter: EchoCtlPath\<letter>.CTL.
 // The run time upper-cases the name, so b.CTL and B.CTL are one file.
 inline Text GroupControlFileName(const Settings& settings, const Text& letter) {
-  return InEchoCtlPath(settings, Concat(letter, ".CTL"));
+  return InEchoCtlPath(settings, GroupFileEntryName(letter));
 }
 
 // The same file as ECHOAREA.CTL names it, the extension in lower case: the
@@ -25,8 +30,8 @@ inline Text LowerCaseGroupFileName(const Settings& settings, const Text& letter)
   return InEchoCtlPath(settings, Concat(letter, ".ctl"));
 }
 
-// The run's other outputs, beside the group control files.
-inline constexpr const char* kEchoAreaName = "ECHOAREA.CTL";
+// The run's other output beside the group control files and ECHOAREA.CTL
+// (kEchoAreaName).
 inline constexpr const char* kNoGroupName = "NoGroup.LOG";
 
 }  // namespace korvelin

@@ -4,20 +4,14 @@
 #include <cstring>
 #include <numeric>
 
+#include "changes/control_file_names.h"
 #include "changes/control_file_scan.h"
+#include "host/ascii_case.h"
 #include "textrt/translation.h"
 
 namespace korvelin {
 
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-std::string UpperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = Upper(c);
-  return upper;
-}
 
 // The directory part of a host path, with its final "/".
 std::string_view DirectoryPrefix(std::string_view path) {
@@ -30,9 +24,12 @@ std::string_view DirectoryPrefix(std::string_view path) {
 // name lies directly in directory and is NAME.CTL; empty for any other name.
 std::string GroupFileKey(std::string_view name, std::string_view directory) {
   if (directory.empty() || name.substr(0, directory.size()) != directory) return {};
-  const std::string entry = UpperCased(name.substr(directory.size()));
-  if (entry.size() <= 4 || entry.find('/') != std::string::npos || entry[0] == '.') return {};
-  if (entry.compare(entry.size() - 4, 4, ".CTL") != 0 || entry == "ECHOAREA.CTL") return {};
+  const std::string entry = AsciiUpperCased(name.substr(directory.size()));
+  const std::string_view extension = kGroupFileExtension;
+  if (entry.size() <= extension.size() || entry.find('/') != std::string::npos || entry[0] == '.') return {};
+  if (entry.compare(entry.size() - extension.size(), extension.size(), extension) != 0 || entry == kEchoAreaName) {
+    return {};
+  }
   return entry;
 }
 

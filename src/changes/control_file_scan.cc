@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/ascii_case.h"
+
 namespace korvelin {
 
 namespace {
@@ -21,15 +23,10 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
 // Whether line begins with keyword (any case), followed by a blank or the
 // line's end; rest is what follows, trimmed.
 bool Keyword(std::string_view line, std::string_view keyword, std::string_view& rest) {
-  if (line.size() < keyword.size()) return false;
-  for (std::size_t i = 0; i < keyword.size(); ++i) {
-    if (Upper(line[i]) != keyword[i]) return false;
-  }
+  if (!BeginsWithAsciiKeyword(line, keyword)) return false;
   if (line.size() > keyword.size() && !IsBlank(line[keyword.size()])) return false;
   rest = Trimmed(line.substr(keyword.size()));
   return true;

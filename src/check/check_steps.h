@@ -58,9 +58,6 @@ std::string GroupFileShownName(const Text& letter);
 // The division's name, the first word of a GROUPMSGDIVISION value: the
 // compiler names a division's areas "NAME.AREA".
 std::string_view DivisionName(std::string_view division);
-// Whether a letter holds one of a-z: it then matches no group text, which
-// the run compares upper-cased.
-bool HasLowerCase(std::string_view letter);
 
 // ECHOCTLPATH (a directory the run may write and search), USEINCLUDE,
 // USEMSGAREA and the Include lines they give.

@@ -11,7 +11,9 @@
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "check/check_steps.h"
+#include "host/ascii_case.h"
 #include "textrt/channels.h"
+#include "textrt/name_components.h"
 #include "textrt/run_error.h"
 #include "textrt/translation.h"
 
@@ -22,7 +24,8 @@ namespace {
 // One name in ECHOCTLPATH: not empty, no "." or "..", no separator. So a
 // letter never names a path outside that directory.
 bool IsPlainName(std::string_view letter) {
-  return !letter.empty() && letter != "." && letter != ".." && letter.find_first_of("/\\") == std::string_view::npos;
+  return !letter.empty() && letter != "." && letter != ".." &&
+         letter.find_first_of(kNameSeparators) == std::string_view::npos;
 }
 
 // A letter that is no plain name, or one whose file another group or the run
@@ -61,7 +64,9 @@ bool CheckLetter(CheckContext& check, int row, std::map<std::string, int>& lette
         kFileAlreadyOpen);
     return false;
   }
-  if (HasLowerCase(letter.view())) {
+  // A letter with one of a-z matches no group text, which the run compares
+  // upper-cased.
+  if (HasAsciiLower(letter.view())) {
     ReportCheckWarning(check.config_file, line,
                        FillIn(Translated("GROUPLETTER {1} mit Kleinbuchstaben: Buchstaben werden genau verglichen, "
                                          "die Gruppen der SqaFix-Konfiguration gross geschrieben, so erhaelt die "
@@ -266,20 +271,13 @@ void CheckGroups(CheckContext& check) {
   }
 }
 
-std::string GroupFileShownName(const Text& letter) { return std::string(UCase(Concat(letter, ".CTL")).view()); }
+std::string GroupFileShownName(const Text& letter) { return std::string(UCase(GroupFileEntryName(letter)).view()); }
 
 std::string_view DivisionName(std::string_view division) {
   const std::size_t first = division.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   const std::string_view rest = division.substr(first);
   return rest.substr(0, rest.find_first_of(" \t"));
-}
-
-bool HasLowerCase(std::string_view letter) {
-  for (const char c : letter) {
-    if (c >= 'a' && c <= 'z') return true;
-  }
-  return false;
 }
 
 }  // namespace korvelin

@@ -10,6 +10,7 @@
 #include "areas/area_block_limits.h"
 #include "areas/area_run.h"
 #include "check/check_steps.h"
+#include "host/ascii_case.h"
 #include "textrt/text_findings.h"
 #include "textrt/translation.h"
 
@@ -22,17 +23,15 @@ constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325, kFnvPrime = 0x100000001
 
 std::uint64_t Fnv(std::uint64_t state, char c) { return (state ^ static_cast<unsigned char>(c)) * kFnvPrime; }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
-
 std::uint64_t FnvOf(std::uint64_t state, std::string_view bytes, bool upper) {
-  for (const char c : bytes) state = Fnv(state, upper ? Upper(c) : c);
+  for (const char c : bytes) state = Fnv(state, upper ? AsciiUpper(c) : c);
   return state;
 }
 
 // The compiler's name of a block: the division's name, a dot, the area's
 // name (TagAreaName: every "." of the tag a "_"), hashed from a row's seed.
 std::uint64_t QualifiedNameHash(std::uint64_t seed, std::string_view tag, bool upper) {
-  for (const char c : tag) seed = Fnv(seed, c == '.' ? '_' : (upper ? Upper(c) : c));
+  for (const char c : tag) seed = Fnv(seed, c == '.' ? '_' : (upper ? AsciiUpper(c) : c));
   return seed;
 }
 
@@ -251,7 +250,7 @@ void SqaFixAreaCheck::ReportGroupsWithoutAreas() const {
   const CheckContext& check = check_;
   for (int row = 0; row <= check.groups.High() && row < static_cast<int>(check.lines.groups.size()); ++row) {
     const Text& letter = check.groups[row].Letter;
-    if (check.groups[row].AreaCount > 0 || Len(letter) == 0 || HasLowerCase(letter.view())) continue;
+    if (check.groups[row].AreaCount > 0 || Len(letter) == 0 || HasAsciiLower(letter.view())) continue;
     ReportCheckWarning(
         check.config_file, check.lines.groups[row].field[kLetterKeyword],
         FillIn(Translated("kein Bereich der SqaFix-Konfiguration hat die Gruppe {1}"), {Quoted(letter.view())}));

@@ -19,8 +19,8 @@
 #include "support/files_test_env.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "textrt/active_console_device.h"
 #include "textrt/channels_testing.h"
-#include "textrt/console_device.h"
 #include "textrt/process.h"
 #include "textrt/redirected_console.h"
 

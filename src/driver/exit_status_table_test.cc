@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/command_line_texts.h"
+#include "support/temp_dir.h"
 #include "unit_support/scoped_rules.h"
 
 namespace korvelin {
@@ -16,10 +16,7 @@ namespace {
 using ::korvelin::testing::ScopedRules;
 
 std::string SourceFile(const std::string& relative) {
-  std::ifstream in(std::string(KORVELIN_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return testing::ReadFileAt(std::string(KORVELIN_SOURCE_DIR) + "/" + relative);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -35,7 +35,8 @@ TEST(Options, TheLinuxBuildTakesOptionsAndOneDirectory) {
       {{"-V", "--help"}, ProgramAction::kHelp, false, {}},
       {{"--version", "--check"}, ProgramAction::kVersion, false, {}},
       {{"--", "-q"}, ProgramAction::kRun, false, {"-q"}},
-      {{"-q", "--", "--", "--help"}, ProgramAction::kBadCommandLine, true, {"--", "--help"}},
+      // A refused line carries its complaint alone: no option it named, no word.
+      {{"-q", "--", "--", "--help"}, ProgramAction::kBadCommandLine, false, {}},
       {{"/a", "/b"}, ProgramAction::kBadCommandLine, false, {}},
       {{"-x"}, ProgramAction::kBadCommandLine, false, {}},
       {{"--help=1"}, ProgramAction::kBadCommandLine, false, {}},
@@ -45,10 +46,7 @@ TEST(Options, TheLinuxBuildTakesOptionsAndOneDirectory) {
     for (const std::string& a : c.arguments) what += " [" + a + "]";
     const ProgramOptions options = ParseCommandLine(c.arguments);
     EXPECT_EQ(options.action, c.action) << what;
-    if (options.action == ProgramAction::kBadCommandLine) {
-      EXPECT_FALSE(options.complaint.empty()) << what;
-      continue;
-    }
+    EXPECT_EQ(options.complaint.empty(), c.action != ProgramAction::kBadCommandLine) << what;
     EXPECT_EQ(options.quiet, c.quiet) << what;
     EXPECT_EQ(options.directory_words, c.directory_words) << what;
   }

@@ -35,6 +35,7 @@
 
 #include "driver/config_dir.h"
 #include "driver/program.h"
+#include "host/ascii_case.h"
 #include "host/host_file_system.h"
 #include "host/host_process.h"
 #include "platform/platform_rules.h"
@@ -44,9 +45,9 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"
+#include "textrt/active_console_device.h"
 #include "textrt/channels.h"
 #include "textrt/channels_testing.h"
-#include "textrt/console_device.h"
 #include "textrt/process.h"
 #include "textrt/redirected_console.h"
 #include "textrt/run_error.h"
@@ -58,7 +59,6 @@ using testing::DosPath;
 using testing::FaultInjectingFileSystem;
 using testing::HostCall;
 using testing::HostCallRecord;
-using testing::Upper;
 using testing::WithLineEnds;
 
 // A build as the sweep runs it: its rules, and what the checks must know of
@@ -181,13 +181,6 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string ReadHostFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 void WriteHostFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -206,7 +199,7 @@ class ExampleMailbox {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
       std::string relative = std::filesystem::relative(entry.path(), source).generic_string();
       if (entry.is_directory()) directories_.push_back(relative);
-      if (entry.is_regular_file()) files_[relative] = ReadHostFile(entry.path());
+      if (entry.is_regular_file()) files_[relative] = testing::ReadFileAt(entry.path().string());
     }
     std::string& cfg = files_.at("KORVELIN.CFG");
     const std::string placeholder = "@MAILBOX@";
@@ -247,7 +240,7 @@ class ExampleMailbox {
   Files OutputsAmong(const Files& files) const {
     std::set<std::string> shipped;
     for (const auto& file : files_) {
-      std::string key = Upper(file.first);
+      std::string key = AsciiUpperCased(file.first);
       std::replace(key.begin(), key.end(), '/', '\\');
       shipped.insert(key);
     }
@@ -264,7 +257,7 @@ class ExampleMailbox {
       if (!entry.is_regular_file()) continue;
       std::string key = entry.path().string().substr(path_.size() + 1);
       std::replace(key.begin(), key.end(), '/', '\\');
-      files[Upper(key)] = ReadHostFile(entry.path());
+      files[AsciiUpperCased(key)] = testing::ReadFileAt(entry.path().string());
     }
     return files;
   }
@@ -272,8 +265,8 @@ class ExampleMailbox {
   // The key of a file the program named (as the fault-injecting file system
   // records it); empty for a file outside the mailbox.
   std::string KeyOf(const std::string& dos_name) const {
-    const std::string name = Upper(dos_name);
-    const std::string prefix = Upper(DosName()) + "\\";
+    const std::string name = AsciiUpperCased(dos_name);
+    const std::string prefix = AsciiUpperCased(DosName()) + "\\";
     return StartsWith(name, prefix) ? name.substr(prefix.size()) : std::string();
   }
 
@@ -699,7 +692,8 @@ std::vector<std::string> ProblemsOfFaultedRun(const SweptBuild& build, const Cle
   std::vector<std::string> problems = ProblemsOfEnd(build, clean, run, code, config_dir);
   // A refused write names its file on standard error.
   const std::string refused_name = refused_file.substr(refused_file.find_last_of('\\') + 1);
-  if (build.writes_diagnostics && !refused_file.empty() && Upper(run.diagnostics).find(refused_name) == std::string::npos) {
+  if (build.writes_diagnostics && !refused_file.empty() &&
+      AsciiUpperCased(run.diagnostics).find(refused_name) == std::string::npos) {
     problems.push_back("standard error does not name " + refused_file + ": " + ::testing::PrintToString(run.diagnostics));
   }
   const std::string line_end(build.line_end);

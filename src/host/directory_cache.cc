@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/ascii_case.h"
+
 namespace korvelin {
 
 namespace {
-
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 // The order of a listing: by name with A-Z folded to a-z, then byte by byte,
 // so that names equal ignoring case stand together, in byte order.
@@ -32,8 +32,8 @@ int CompareFolded(std::string_view a, std::string_view b) {
     if (x != y) break;
   }
   for (; i < common; ++i) {
-    const unsigned char x = static_cast<unsigned char>(Folded(a[i]));
-    const unsigned char y = static_cast<unsigned char>(Folded(b[i]));
+    const unsigned char x = static_cast<unsigned char>(AsciiLower(a[i]));
+    const unsigned char y = static_cast<unsigned char>(AsciiLower(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -47,7 +47,7 @@ bool ListedBefore(std::string_view a, std::string_view b) {
 // FNV-1a of the name with A-Z folded: equal for names equal ignoring case.
 std::uint32_t FoldedHash(std::string_view name) {
   std::uint32_t hash = 2166136261u;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 16777619u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 16777619u;
   return hash;
 }
 

@@ -47,7 +47,7 @@
 #include <vector>
 
 #include "host/host_array.h"
-#include "host/host_file_system.h"
+#include "host/host_file_name.h"
 
 namespace korvelin {
 

@@ -1,7 +1,7 @@
 // POSIX side of the file system: the DOS view laid over the host's
 // directories, as DOS emulators do it. Only this file and the other host
 // files may include POSIX headers or read errno; every errno is turned into a
-// HostFault in ClassifyErrno and nowhere else.
+// HostFault in ClassifyErrno (host_errno.h), defined here, and nowhere else.
 #include "host/host_file_system.h"
 
 #include <dirent.h>
@@ -19,14 +19,10 @@
 #include <string_view>
 
 #include "host/directory_cache.h"
+#include "host/host_errno.h"
 
 namespace korvelin {
 
-namespace {
-
-// The one mapping of host errors to portable faults. `creating` tells that the
-// call was to make a new directory entry: then a full disk means that the
-// directory took no new entry, and a vanished path a missing directory.
 HostFault ClassifyErrno(int error, bool creating) {
   switch (error) {
     case ENOENT:
@@ -64,6 +60,8 @@ HostFault ClassifyErrno(int error, bool creating) {
       return HostFault::kOther;
   }
 }
+
+namespace {
 
 // The fault of a directory of the path that could not be read.
 HostFault DirectoryFault(int error) {

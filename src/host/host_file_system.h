@@ -21,23 +21,9 @@
 
 #include "host/host_fault.h"
 #include "host/host_file_facts.h"
+#include "host/host_file_name.h"
 
 namespace korvelin {
-
-// One component of a completed DOS name: its 8.3 form and the component as
-// the user gave it (upper-cased), which differ where completion cut or dotted it.
-struct HostNameComponent {
-  std::string completed;
-  std::string given;
-};
-
-// A completed DOS name: the drive letter (upper case) and the components below
-// its root, without "." or ".." (a Linux host path keeps each ".." as written,
-// which the host passes on for the kernel to resolve).
-struct HostFileName {
-  char drive = 'C';
-  std::vector<HostNameComponent> components;
-};
 
 // What an open asks for. Every access that writes creates a missing file;
 // kRead never creates. An open truncates only where its `truncate` says so.

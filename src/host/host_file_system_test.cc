@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "support/files_test_env.h"
 #include "support/temp_dir.h"
 
@@ -43,11 +44,6 @@ HostFileName NameBelow(const std::string& directory, const std::string& componen
 HostFileName DirectoryName(const std::string& directory) {
   HostFileName name = NameBelow(directory, "x");
   name.components.pop_back();
-  return name;
-}
-
-std::string UpperCase(std::string name) {
-  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   return name;
 }
 
@@ -215,7 +211,7 @@ TEST(HostFileSystem, AnEntryRemovedByAnotherProcessDuringTheRunIsGone) {
   TempDir dir;
   const std::vector<std::string> held = {"gone", "located", "recased", "deleted", "rewritten"};
   for (const std::string& entry : held) dir.WriteFile(entry, "old");
-  for (const std::string& entry : held) ASSERT_EQ(Reached(NameBelow(dir.path(), UpperCase(entry))), "old");
+  for (const std::string& entry : held) ASSERT_EQ(Reached(NameBelow(dir.path(), AsciiUpperCased(entry))), "old");
   for (const std::string& entry : held) ASSERT_EQ(std::remove(dir.Sub(entry).c_str()), 0);
   dir.WriteFile("RECASED", "new case");
   dir.WriteFile("DELETED", "new case");

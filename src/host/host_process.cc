@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/host_errno.h"
 #include "host/output_transaction.h"
 
 namespace korvelin {
@@ -81,18 +82,13 @@ int WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+// A failed write means what it means to the file system (ClassifyErrno), but
+// for a pipe whose reader is gone, which is no fault of a file.
 OutputWrite WriteStandardOutput(std::string_view bytes) {
-  switch (WriteAll(STDOUT_FILENO, bytes)) {
-    case 0:
-      return OutputWrite::kWritten;
-    case EPIPE:
-      return OutputWrite::kReaderGone;
-    case ENOSPC:
-    case EDQUOT:
-      return OutputWrite::kDiskFull;
-    default:
-      return OutputWrite::kFailed;
-  }
+  const int error = WriteAll(STDOUT_FILENO, bytes);
+  if (error == 0) return OutputWrite::kWritten;
+  if (error == EPIPE) return OutputWrite::kReaderGone;
+  return ClassifyErrno(error, false) == HostFault::kDiskFull ? OutputWrite::kDiskFull : OutputWrite::kFailed;
 }
 
 bool WriteStandardError(std::string_view bytes) { return WriteAll(STDERR_FILENO, bytes) == 0; }

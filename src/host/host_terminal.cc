@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/ascii_case.h"
+
 namespace korvelin {
 
 namespace {
@@ -27,10 +29,7 @@ bool HostLocaleIsUtf8() {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') continue;
-    std::string lowered;
-    for (const char* p = value; *p != '\0'; ++p) {
-      lowered += (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p + ('a' - 'A')) : *p;
-    }
+    const std::string lowered = AsciiLowerCased(value);
     return lowered.find("utf-8") != std::string::npos || lowered.find("utf8") != std::string::npos;
   }
   return false;

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "host/forwarding_file_system.h"
 #include "host/output_journal.h"
 #include "host/output_lock.h"
@@ -52,8 +53,6 @@ void RestoreTerminationSignals() {
   noted_signals = 0;
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
 // The identity of a file among the outputs: names that differ only in the
 // case of a-z reach one file, as the run time's names do.
 // Formed into key, whose storage is kept from one call to the next.
@@ -63,7 +62,7 @@ void FormKey(const HostFileName& name, std::string& key) {
     key += '/';
     const std::size_t from = key.size();
     key += component.completed;
-    for (std::size_t i = from; i < key.size(); ++i) key[i] = UpperAscii(key[i]);
+    UpperCaseAscii(key, from);
   }
 }
 
@@ -477,7 +476,7 @@ class Transaction final : public ForwardingFileSystem, public PendingOutputs {
   static bool SameEntry(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-      if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+      if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
     }
     return true;
   }
@@ -615,9 +614,7 @@ class Transaction final : public ForwardingFileSystem, public PendingOutputs {
     for (std::size_t index : order_) {
       const Output& output = outputs_[index];
       if (!output.written || output.left_in_place) continue;
-      std::string upper = output.final_entry;
-      for (char& c : upper) c = UpperAscii(c);
-      (upper == names_.index_file ? last : renames).push_back(index);
+      (AsciiUpperCased(output.final_entry) == names_.index_file ? last : renames).push_back(index);
     }
     renames.insert(renames.end(), last.begin(), last.end());
     return renames;

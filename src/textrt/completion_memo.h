@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "textrt/file_names.h"
+#include "textrt/completed_name.h"
 
 namespace korvelin {
 

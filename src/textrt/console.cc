@@ -11,13 +11,13 @@
 #include "host/host_process.h"
 #include "host/host_terminal.h"
 #include "platform/platform_rules.h"
+#include "textrt/active_console_device.h"
 #include "textrt/console_device.h"
 #include "textrt/console_flush.h"
 #include "textrt/lost_console_output.h"
 #include "textrt/redirected_console.h"
 #include "textrt/run_time_memory.h"
 #include "textrt/screen_console.h"
-#include "textrt/screen_text.h"
 
 namespace korvelin {
 
@@ -59,13 +59,6 @@ void WriteItemLine(ConsoleDevice& device, std::string_view item) {
 }
 
 }  // namespace
-
-// An item is as long as the cells it takes: its bytes in CP437, its
-// characters (wide ones two) in UTF-8.
-void ConsoleDevice::WriteItem(std::string_view item) {
-  if (LineEndBeforeItem(Width(), Column(), ScreenColumns(ActiveRules().screen.text, item))) LineEnd();
-  Write(item);
-}
 
 // Reached only while no device is active: none is set and none chosen yet.
 ConsoleDevice& console_device_detail::ChooseConsoleDevice() {

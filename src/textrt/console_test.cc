@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "textrt/console_device.h"
+#include "textrt/active_console_device.h"
 #include "textrt/console_flush.h"
 #include "textrt/redirected_console.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "textrt/file_names.h"
-#include "textrt/text_findings.h"
 #include "textrt/translation.h"
+#include "textrt/utf8_sequences.h"
 #include "textrt/visible_bytes.h"
 
 namespace korvelin {

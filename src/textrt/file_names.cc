@@ -8,21 +8,18 @@
 #include <utility>
 #include <vector>
 
+#include "host/ascii_case.h"
+#include "host/host_file_system.h"
 #include "host/host_process.h"
 #include "platform/platform_rules.h"
 #include "textrt/completion_memo.h"
 #include "textrt/host_path_names.h"
+#include "textrt/name_components.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
 
 namespace {
-
-bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-unsigned char Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The bytes DOS refuses in a name component (the drive's colon is taken off
 // before the components are looked at).
@@ -70,12 +67,6 @@ std::string EightDotThree(std::string_view component) {
 
 }  // namespace
 
-const std::string& CurrentDirectoryPath() {
-  const std::string& cwd = HostWorkingDirectory();
-  if (cwd.empty() || cwd[0] != '/') Raise(kDeviceUnavailable);
-  return cwd;
-}
-
 const CompletedName& CompleteFileName(const Text& name, NameUse use) {
   const std::string_view bytes = name.view();
   if (bytes.empty()) Raise(use == NameUse::kOpen ? kBadFileNameOrNumber : kFileNotFound);
@@ -83,8 +74,8 @@ const CompletedName& CompleteFileName(const Text& name, NameUse use) {
 
   CompletedName result;
   std::string_view given = bytes;
-  if (bytes.size() >= 2 && IsLetter(static_cast<unsigned char>(bytes[0])) && bytes[1] == ':') {
-    result.host.drive = static_cast<char>(Upper(static_cast<unsigned char>(bytes[0])));
+  if (BeginsWithDrive(bytes)) {
+    result.host.drive = AsciiUpper(bytes[0]);
     given.remove_prefix(2);
   }
   if (!ActiveFileSystem().DriveExists(result.host.drive)) Raise(kDeviceUnavailable);
@@ -93,26 +84,21 @@ const CompletedName& CompleteFileName(const Text& name, NameUse use) {
   if (const CompletedName* known = completions.Find(bytes, use, cwd)) return *known;
 
   std::string rest;
-  if (given.empty() || !IsSeparator(given[0])) {
+  if (given.empty() || !IsNameSeparator(given[0])) {
     const std::string& current = CurrentDirectoryPath();
     rest.reserve(current.size() + 1 + given.size());
     rest.append(current).push_back('\\');
   }
   rest.append(given);
-  for (char& c : rest) c = static_cast<char>(Upper(static_cast<unsigned char>(c)));
+  UpperCaseAscii(rest);
 
   std::vector<HostNameComponent>& components = result.host.components;
-  std::size_t pos = 0;
-  while (pos < rest.size()) {
-    std::size_t end = pos;
-    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-    std::string_view component(rest.data() + pos, end - pos);
-    pos = end + 1;
-    if (component.empty() || component == ".") continue;  // a doubled separator counts as one
+  // A doubled separator counts as one.
+  ForEachNameComponent(rest, [&components, use](std::string_view component) {
     if (component == "..") {
       if (components.empty()) Raise(kBadFileName);  // would leave the root
       components.pop_back();
-      continue;
+      return;
     }
     for (char c : component) {
       unsigned char u = static_cast<unsigned char>(c);
@@ -121,7 +107,7 @@ const CompletedName& CompleteFileName(const Text& name, NameUse use) {
     }
     if (component[0] == '.') Raise(kBadFileName);
     components.push_back({EightDotThree(component), std::string(component)});
-  }
+  });
 
   result.full.reserve(rest.size() + 3);
   result.full.push_back(result.host.drive);
@@ -133,15 +119,6 @@ const CompletedName& CompleteFileName(const Text& name, NameUse use) {
   if (result.full.size() > static_cast<std::size_t>(kMaxCompletedNameLength)) Raise(kBadFileName);
   result.host_path = HostPathOf(result.host);
   return completions.Hold(bytes, use, cwd, std::move(result));
-}
-
-std::string HostPathOf(const HostFileName& name) {
-  std::string path;
-  for (const HostNameComponent& component : name.components) {
-    path += '/';
-    path += component.given;
-  }
-  return path.empty() ? "/" : path;
 }
 
 }  // namespace korvelin

@@ -8,33 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "host/host_file_system.h"
 #include "host/host_process.h"
 #include "textrt/completion_memo.h"
+#include "textrt/name_components.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
 
-namespace {
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-std::string UpperCased(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
-
-bool DriveGiven(std::string_view name) { return name.size() >= 2 && IsLetter(name[0]) && name[1] == ':'; }
-
-}  // namespace
-
 bool IsRelativeHostPath(std::string_view name) {
-  return !name.empty() && !IsSeparator(name[0]) && !DriveGiven(name);
+  return !name.empty() && !IsNameSeparator(name[0]) && !BeginsWithDrive(name);
 }
 
 const CompletedName& CompleteHostPath(const Text& name) {
@@ -44,10 +28,10 @@ const CompletedName& CompleteHostPath(const Text& name) {
   // Where the path starts: the root of a drive given, the working directory
   // for a relative name, else the root the name itself begins with. The
   // drive and the working directory are checked before the memo is asked.
-  const bool drive_given = DriveGiven(rest);
+  const bool drive_given = BeginsWithDrive(rest);
   const bool relative = IsRelativeHostPath(rest);
   if (drive_given) {
-    result.host.drive = UpperCased(rest.substr(0, 1))[0];
+    result.host.drive = AsciiUpper(rest[0]);
     if (!ActiveFileSystem().DriveExists(result.host.drive)) Raise(kDeviceUnavailable);
     rest.remove_prefix(2);
   } else if (relative) {
@@ -67,18 +51,12 @@ const CompletedName& CompleteHostPath(const Text& name) {
   path += rest;
 
   std::vector<HostNameComponent>& components = result.host.components;
-  std::size_t pos = 0;
-  while (pos < path.size()) {
-    std::size_t end = pos;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
-    std::string_view component(path.data() + pos, end - pos);
-    pos = end + 1;
-    if (component.empty() || component == ".") continue;
+  ForEachNameComponent(path, [&components](std::string_view component) {
     if (component.size() > static_cast<std::size_t>(kMaxHostComponentLength)) Raise(kBadFileName);
     components.push_back({std::string(component), std::string(component)});
-  }
+  });
   if (!components.empty() && components.back().given != "..") {
-    components.back().completed = UpperCased(components.back().given);
+    components.back().completed = AsciiUpperCased(components.back().given);
   }
 
   // The identity reads ".." by the name alone, so that two spellings of one
@@ -95,7 +73,7 @@ const CompletedName& CompleteHostPath(const Text& name) {
   result.full.push_back('/');
   for (std::size_t i = 0; i < identity.size(); ++i) {
     if (i > 0) result.full += '/';
-    result.full += UpperCased(identity[i]);
+    result.full += AsciiUpperCased(identity[i]);
   }
   if (result.full.size() > static_cast<std::size_t>(kMaxHostPathLength)) Raise(kBadFileName);
   result.host_path = HostPathOf(result.host);

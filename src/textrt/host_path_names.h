@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "textrt/file_names.h"
+#include "textrt/completed_name.h"
 #include "textrt/text.h"
 
 namespace korvelin {

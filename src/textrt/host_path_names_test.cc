@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "platform/platform_rules.h"
 #include "support/expected_screens.h"
 #include "support/files_test_env.h"
 #include "support/temp_dir.h"
 #include "textrt/channels.h"
 #include "textrt/channels_testing.h"
+#include "textrt/file_names.h"
 #include "textrt/run_error.h"
 
 namespace korvelin {
@@ -55,7 +57,7 @@ TEST_F(HostPathNamesTest, NamesAreHostPathsTakenAsWritten) {
       {"/../a", "/A"},  // the root's .. is the root
       {"/a+b,c;d=[e]", "/A+B,C;D=[E]"},  // what DOS refuses the host takes
       {"/.hidden", "/.HIDDEN"},
-      {"relative/name", testing::Upper(here) + "/RELATIVE/NAME"},
+      {"relative/name", AsciiUpperCased(here) + "/RELATIVE/NAME"},
   };
   for (const Case& c : cases) EXPECT_EQ(Full(c.name), c.full) << c.name;
 }

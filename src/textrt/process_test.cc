@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "host/host_process.h"
 #include "platform/platform_rules.h"
 #include "support/temp_dir.h"
@@ -42,8 +43,7 @@ TEST_F(CurrentDirTest, DriveCIsTheHostRootAndTheCaseFollowsTheBuild) {
   dir.MakeDir("Mixed/Sub");
   ASSERT_TRUE(HostChangeDirectory(dir.Sub("Mixed/Sub")));
   std::string host_form = ::korvelin::testing::DosPath(dir.Sub("Mixed/Sub"));
-  std::string upper = host_form;
-  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  const std::string upper = AsciiUpperCased(host_form);
 
   const ::korvelin::testing::ScopedRules dos(DosRules());
   EXPECT_EQ(CurrentDir().bytes(), upper);

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "textrt/byte_scan.h"
+#include "host/ascii_case.h"
 #include "textrt/run_error.h"
 #include "textrt/string_space.h"
 
@@ -27,19 +27,6 @@ TextBytes ChargedCopy(std::string_view bytes) {
     ReleaseStringSpace(bytes.size());
     throw;
   }
-}
-
-// Eight bytes with a-z upper-cased and every other byte unchanged: a byte is
-// one of a-z when its top bit is clear and its low seven bits lie from 'a'
-// to 'z'; clearing bit 5 upper-cases it. The sums stay within their bytes.
-std::uint64_t UpperCasedWord(std::uint64_t word) {
-  using byte_scan_detail::kEveryByte;
-  using byte_scan_detail::kTopBits;
-  const std::uint64_t low_bits = word & ~kTopBits;
-  const std::uint64_t from_a = low_bits + kEveryByte * (0x80 - 'a');
-  const std::uint64_t past_z = low_bits + kEveryByte * (0x80 - 'z' - 1);
-  const std::uint64_t letters = from_a & ~past_z & ~word & kTopBits;
-  return word ^ (letters >> 2);
 }
 
 Text ConcatBytes(std::string_view a, std::string_view b) {
@@ -92,14 +79,7 @@ bool Equal(const Text& a, const Text& b) { return a.view() == b.view(); }
 
 Text UCase(const Text& s) {
   TextBytes out(s.view());
-  std::size_t at = 0;
-  for (; out.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
-    const std::uint64_t word = UpperCasedWord(byte_scan_detail::Word(out.data() + at));
-    std::memcpy(out.data() + at, &word, sizeof word);
-  }
-  for (; at < out.size(); ++at) {
-    if (out[at] >= 'a' && out[at] <= 'z') out[at] = static_cast<char>(out[at] - 0x20);
-  }
+  UpperCaseAscii(out.data(), out.size());
   return Text(std::move(out));
 }
 

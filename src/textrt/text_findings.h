@@ -3,7 +3,6 @@
 // that are no UTF-8 reach the files written and the screen as they stand.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 #include "textrt/diagnostics.h"
@@ -16,12 +15,5 @@ namespace korvelin {
 void ReportTextFindings(FindingSink& findings, std::string_view where, int line_number, std::string_view line);
 // The same to the program's sink, where there is one.
 void ReportTextFindings(std::string_view where, int line_number, std::string_view line);
-
-// The length of the UTF-8 sequence that begins at at (1 for ASCII), or 0
-// where no valid one begins there (a stray or cut-short byte).
-std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at);
-
-// The length of the valid UTF-8 prefix of bytes (all of it when it is valid).
-std::size_t ValidUtf8Prefix(std::string_view bytes);
 
 }  // namespace korvelin

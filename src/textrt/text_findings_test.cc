@@ -5,6 +5,7 @@
 #include <string>
 
 #include "textrt/diagnostics.h"
+#include "textrt/utf8_sequences.h"
 
 namespace korvelin {
 namespace {
@@ -32,8 +33,9 @@ TEST(TextFindings, ValidUtf8EndsAtTheFirstByteThatIsNone) {
   for (const Case& c : cases) EXPECT_EQ(ValidUtf8Prefix(c.bytes), c.valid) << c.bytes;
 }
 
-// A byte-order mark counts on line 1 only; the column of a bad byte is
-// counted on the line as read, the mark included.
+// A byte-order mark counts on line 1 only; the column of a bad byte is its
+// byte's place on the line as read, the mark and each byte of a character
+// before it counted.
 TEST(TextFindings, AByteOrderMarkOnTheFirstLineAndBadBytesAreWarnings) {
   const std::string mark = "f:1: Warnung: Byte-Order-Mark (EF BB BF) am Dateianfang: die drei Bytes gehoeren zur "
                            "ersten Zeile\n";
@@ -46,6 +48,9 @@ TEST(TextFindings, AByteOrderMarkOnTheFirstLineAndBadBytesAreWarnings) {
       {2, "\xEF\xBB\xBFSQUISHCFG x", ""},  // past line 1 it is the character U+FEFF
       {1, "\xEF\xBB\xBF" "M\xFCnchen", mark + "f:1: Warnung: kein gueltiges UTF-8 ab Spalte 5: die Bytes werden "
                                          "unveraendert uebernommen\n"},
+      {2, "\xEF\xBB\xBF" "M\xFCnchen", "f:2: Warnung: kein gueltiges UTF-8 ab Spalte 5: die Bytes werden "
+                                         "unveraendert uebernommen\n"},
+      {4, "\xC3\xBC\xFC", "f:4: Warnung: kein gueltiges UTF-8 ab Spalte 3: die Bytes werden unveraendert uebernommen\n"},
       {3, "ordinary", ""},
   };
   for (const Case& c : cases) {

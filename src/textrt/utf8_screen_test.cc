@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/platform_rules.h"
+#include "textrt/active_console_device.h"
 #include "textrt/console.h"
-#include "textrt/console_device.h"
 #include "textrt/console_flush.h"
 #include "textrt/redirected_console.h"
 #include "textrt/screen_console.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "textrt/byte_scan.h"
-#include "textrt/text_findings.h"
+#include "textrt/utf8_sequences.h"
 
 namespace korvelin {
 

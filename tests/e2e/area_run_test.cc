@@ -6,14 +6,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "support/expected_screens.h"
 #include "support/files_test_env.h"
 #include "support/run_program.h"
@@ -22,13 +21,6 @@
 
 namespace korvelin::testing {
 namespace {
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -354,7 +346,7 @@ TEST(AreaRun, FailureOutcomesAndWhatStaysOnDisk) {
   for (const Build& build : BothBuilds()) {
     Mailbox mailbox;
     const std::string path_not_found = kUsageScreen + "Die Pfadangabe zu KORVELIN.CFG ist falsch!\r\n" +
-                                       "Ihr angegebener Pfad: " + Upper(mailbox.Root()) + "\r\n";
+                                       "Ihr angegebener Pfad: " + AsciiUpperCased(mailbox.Root()) + "\r\n";
     const FailureCase cases[] = {
         {"EchoCtlPath names no directory", kGroupsAB, one_area, false, "", path_not_found, {}},
         {"a row without Letter", groups_a_empty_c, one_area, true, "", Fatal("64"), {{"A.CTL", kOpeningA}}},
@@ -506,11 +498,11 @@ TEST(AreaRun, FullDiskInTheMiddleOfTheRun) {
     ProgramRun run = mailbox.Run(build);
     EXPECT_TRUE(EndsWith(run.output, "END MSGAREA\r\n" + Fatal("61"))) << build.name;
     EXPECT_EQ(run.exit_status, 0);
-    std::string a_ctl = ReadHostFile(disk.path() + "/A.CTL");
+    std::string a_ctl = ReadFileAt(disk.path() + "/A.CTL");
     EXPECT_GT(a_ctl.size(), kOpeningA.size() + 10 * 180) << build.name;
     EXPECT_LT(a_ctl.size(), full_text.size()) << build.name;
     EXPECT_EQ(a_ctl, full_text.substr(0, a_ctl.size())) << build.name;
-    EXPECT_EQ(ReadHostFile(disk.path() + "/B.CTL"), kOpeningB) << build.name;
+    EXPECT_EQ(ReadFileAt(disk.path() + "/B.CTL"), kOpeningB) << build.name;
     EXPECT_FALSE(std::filesystem::exists(disk.path() + "/ECHOAREA.CTL")) << build.name;
   }
 }

@@ -17,11 +17,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "support/expected_screens.h"
 #include "support/files_test_env.h"
 #include "support/run_program.h"
@@ -95,7 +94,7 @@ TEST(BadInput, ADirectoryArgumentAsLongAsATextShowsTheUsageScreen) {
   while (argument.size() + 2 <= 32751) argument += "\\.";
   for (const BuildEnds& b : AllBuilds()) {
     ProgramRun run = RunProgram(b.build.exe, {argument}, box.path());
-    const std::string shown = b.lf ? Slashed(argument) : Upper(argument);
+    const std::string shown = b.lf ? Slashed(argument) : AsciiUpperCased(argument);
     EXPECT_EQ(run.output, InLineEnds(b, PathNotFoundScreen(shown))) << b.build.name;
     EXPECT_EQ(run.exit_status, b.failure_usage) << b.build.name;
   }
@@ -294,10 +293,7 @@ TEST(BadInput, ACtlDirectoryOfFourHundredThousandFilesUnderAnAddressSpaceLimit) 
   std::vector<std::string> written;  // the host paths of the files the first run made
   auto contents = [&] {
     std::vector<std::string> files;
-    for (const std::string& path : written) {
-      std::ifstream in(path, std::ios::binary);
-      files.push_back(path + ": " + std::string(std::istreambuf_iterator<char>(in), {}));
-    }
+    for (const std::string& path : written) files.push_back(path + ": " + ReadFileAt(path));
     return files;
   };
   std::vector<ProgramRun> plain;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -81,10 +80,7 @@ std::map<std::string, std::string> Tree(const std::string& root) {
       tree[relative + "/"] = "";
       continue;
     }
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    tree[relative] = bytes.str();
+    tree[relative] = ReadFileAt(entry.path().string());
   }
   return tree;
 }
@@ -103,6 +99,22 @@ bool HasLine(const std::string& diagnostics, const std::string& expected) {
   }
   return false;
 }
+
+// korvelix's statuses as its manual gives them, stated here once for every
+// test below. The check: 0 clean, 1 an error, 3 warnings alone. A run: 0
+// when it completes (warnings do not stop it); on an error the usage screen
+// with 2 where the error is a file or a path not found (53, 76), else the
+// fatal message with 1; 1 too where the guard refuses it.
+constexpr int kCheckClean = 0;
+constexpr int kCheckError = 1;
+constexpr int kCheckWarningsOnly = 3;
+constexpr int kRunCompleted = 0;
+constexpr int kRunFatalOrRefused = 1;
+constexpr int kRunUsageScreen = 2;
+
+// Whether a run that ends on the error code shows the usage screen rather
+// than the fatal message.
+bool EndsOnTheUsageScreen(int code) { return code == 53 || code == 76; }
 
 // One change and what it gives. The finding is the beginning of its line:
 // "@CFG@:7: Fehler: ..." with @CFG@, @SQUISH@, @SQAFIX@ and @BOX@ for the
@@ -162,7 +174,7 @@ void RunCase(const CheckCase& c) {
     WriteMailbox(box, {});
     // Quiet: a clean run then says nothing at all.
     ProgramRun earlier = RunProgram(kLinuxExe, {"-q", box.path()}, box.path());
-    ASSERT_EQ(earlier.exit_status, 0) << c.what << ": the earlier run";
+    ASSERT_EQ(earlier.exit_status, kRunCompleted) << c.what << ": the earlier run";
     ASSERT_EQ(earlier.diagnostics, "") << c.what << ": the earlier run";
   }
   WriteMailbox(box, c.edits);
@@ -171,7 +183,7 @@ void RunCase(const CheckCase& c) {
   const std::map<std::string, std::string> before = Tree(box.path());
   const std::string finding = Expand(c.finding, box);
 
-  const int check_status = c.code != 0 ? 1 : 3;
+  const int check_status = c.code != 0 ? kCheckError : kCheckWarningsOnly;
   ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path(), c.as_user);
   EXPECT_EQ(check.exit_status, check_status) << c.what << "\n" << check.diagnostics;
   EXPECT_TRUE(HasLine(check.diagnostics, finding)) << c.what << ": no line\n  " << finding << "\nin\n"
@@ -202,21 +214,21 @@ void RunCase(const CheckCase& c) {
   EXPECT_EQ(run_lines, findings) << c.what << ": the run's findings are not the check's";
   if (c.code == 0) {
     if (c.merges_away) {
-      EXPECT_EQ(run.exit_status, 1) << c.what << ": the guard";
+      EXPECT_EQ(run.exit_status, kRunFatalOrRefused) << c.what << ": the guard";
       EXPECT_TRUE(HasLine(run.diagnostics, box.Sub("ctl/ECHOAREA.CTL") +
                                                ": Fehler: Lauf abgelehnt: USEINCLUDE waehlt das Zusammenfuehren"))
           << c.what << "\n" << run.diagnostics;
       EXPECT_EQ(Tree(box.path()), before) << c.what << ": the refused run touched a file";
       run = RunProgram(kLinuxExe, {"--force", box.path()}, box.path());
     }
-    EXPECT_EQ(run.exit_status, 0) << c.what << ": warnings and the run goes on";
+    EXPECT_EQ(run.exit_status, kRunCompleted) << c.what << ": warnings and the run goes on";
     return;
   }
   const std::string code = std::to_string(c.code);
-  if (c.code == 53 || c.code == 76) {
-    EXPECT_EQ(run.exit_status, 2) << c.what << ": the usage screen";
+  if (EndsOnTheUsageScreen(c.code)) {
+    EXPECT_EQ(run.exit_status, kRunUsageScreen) << c.what << ": the usage screen";
   } else {
-    EXPECT_EQ(run.exit_status, 1) << c.what << ": the fatal message";
+    EXPECT_EQ(run.exit_status, kRunFatalOrRefused) << c.what << ": the fatal message";
     const std::string fatal = "unerwarteter Programmfehler\n " + code + " \n";
     EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), fatal.size())), fatal) << c.what;
   }
@@ -228,12 +240,12 @@ TEST(ConfigurationCheck, ACleanMailboxHasNoFindingAndRunsAsBefore) {
   box.MakeDir("ctl");
   WriteMailbox(box, {});
   ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path());
-  EXPECT_EQ(check.exit_status, 0);
+  EXPECT_EQ(check.exit_status, kCheckClean);
   EXPECT_EQ(check.diagnostics, "korvelix: 0 Fehler, 0 Warnungen\n");
   EXPECT_EQ(check.output, "");
   EXPECT_FALSE(box.Exists("ctl/ECHOAREA.CTL"));
   ProgramRun run = RunProgram(kLinuxExe, {"-q", box.path()}, box.path());
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, kRunCompleted);
   EXPECT_EQ(run.diagnostics, "");
   EXPECT_EQ(box.ReadFile("ctl/ECHOAREA.CTL"),
             "Include " + box.Sub("ctl/A.CTL") + "\nInclude " + box.Sub("ctl/B.CTL") + "\n");
@@ -244,7 +256,7 @@ TEST(ConfigurationCheck, NoArgumentChecksTheCurrentDirectory) {
   box.MakeDir("ctl");
   WriteMailbox(box, {{File::kSqaFix, "INT.NEWS B", "INT.NEWS Q"}});
   ProgramRun check = RunProgram(kLinuxExe, {"--check"}, box.path());
-  EXPECT_EQ(check.exit_status, 3);
+  EXPECT_EQ(check.exit_status, kCheckWarningsOnly);
   EXPECT_EQ(check.diagnostics, box.path() + "/KORVELIN.CFG:14: Warnung: kein Bereich der SqaFix-Konfiguration hat die Gruppe "
                                    "\"B\"\nkorvelix: 0 Fehler, 1 Warnung\n");
 }
@@ -671,14 +683,14 @@ TEST(ConfigurationCheck, EachFindingLineHasTheFormEditorsJumpTo) {
   TempDir box;
   box.MakeDir("ctl");
   WriteMailbox(box, {});
-  ASSERT_EQ(RunProgram(kLinuxExe, {"-q", box.path()}, box.path()).exit_status, 0);
+  ASSERT_EQ(RunProgram(kLinuxExe, {"-q", box.path()}, box.path()).exit_status, kRunCompleted);
   WriteMailbox(box, {{File::kConfig, "GROUPLETTER A", "GROUPLETTER\tA"},
                      {File::kSquish, "", "EchoArea GER.TALK /msg/other\n"},
                      {File::kSqaFix, "\"World news\"", "World news"}});
   std::filesystem::remove(box.Sub("ctl/B.CTL"));
   box.MakeDir("ctl/B.CTL");
   ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path());
-  ASSERT_EQ(check.exit_status, 1) << check.diagnostics;
+  ASSERT_EQ(check.exit_status, kCheckError) << check.diagnostics;
 
   std::set<std::string> forms;
   std::string first_on_line;
@@ -725,11 +737,11 @@ TEST(ConfigurationCheck, AFileThatMayNotBeReadIsNamedWithItsCode) {
   OpenUpForEveryone(box.path(), true);
   OpenUpForEveryone(box.Sub("ctl"), true);
   ProgramRun check = RunProgram(kLinuxExe, {"--check", box.path()}, box.path(), true);
-  EXPECT_EQ(check.exit_status, 1);
+  EXPECT_EQ(check.exit_status, kCheckError);
   EXPECT_EQ(check.diagnostics, box.Sub("KORVELIN.CFG") + ":4: Fehler: SQAFIXCFG " + box.Sub("sqafix.cfg") +
                                    ": keine Leseberechtigung (75)\nkorvelix: 1 Fehler, 0 Warnungen\n");
   ProgramRun run = RunProgram(kLinuxExe, {box.path()}, box.path(), true);
-  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.exit_status, kRunFatalOrRefused);
   EXPECT_FALSE(box.Exists("ctl/A.CTL")) << "the failed run created a group file";
 }
 
@@ -744,7 +756,7 @@ TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
                                bundled.path());
   ASSERT_EQ(copy.exit_status, 0) << copy.diagnostics;
   ProgramRun run = RunProgram(kLinuxExe, {"--check", bundled.Sub("box")}, bundled.path());
-  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_EQ(run.exit_status, kCheckWarningsOnly);
   EXPECT_EQ(run.diagnostics, bundled.Sub("box/SQAFIX.CFG") +
                                  ":27: Warnung: Bereich GER.LITERATUR fehlt in der Squish-Konfiguration: "
                                  "PATH bleibt leer\n"
@@ -759,7 +771,7 @@ TEST(ConfigurationCheck, TheExamplesGiveTheWarningsTheyAreMeantToShow) {
   worked.WriteFile("SQUISH.CFG", WithLfLineEnds(kWorkedExampleSquish));
   worked.WriteFile("SQAFIX.CFG", WithLfLineEnds(kWorkedExampleSqaFix));
   run = RunProgram(kLinuxExe, {"--check", worked.path()}, worked.path());
-  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_EQ(run.exit_status, kCheckWarningsOnly);
   const std::string cfg = worked.Sub("KORVELIN.CFG") + ":";
   const std::string no = cfg + "12: Warnung: Gruppe \"B\" ohne ";
   const std::string area = worked.Sub("SQAFIX.CFG") + ":";

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,10 +24,7 @@ const Build kDos{"DOS", KORVELIN_DOS_EXE};
 const Build kLinux{"Linux", KORVELIN_LINUX_EXE};
 
 std::string ReadSourceFile(const std::string& relative) {
-  std::ifstream in(std::string(KORVELIN_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return ReadFileAt(std::string(KORVELIN_SOURCE_DIR) + "/" + relative);
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {

@@ -28,13 +28,6 @@ const char kExe[] = KORVELIN_LINUX_EXE;
 
 using Files = std::map<std::string, std::string>;
 
-std::string ReadHostFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 void WriteHostFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -45,7 +38,7 @@ Files FilesIn(const std::string& dir) {
   Files files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
-    files[entry.path().filename().string()] = ReadHostFile(entry.path());
+    files[entry.path().filename().string()] = ReadFileAt(entry.path().string());
   }
   return files;
 }
@@ -357,7 +350,7 @@ TEST(LinuxOutputs, LongGroupNamesAndNamesThatDifferInCaseReachTheFileTheRunWrote
   for (std::string line; std::getline(index, line);) {
     if (line.rfind("Include ", 0) != 0) continue;
     ++includes;
-    const std::string named = ReadHostFile(line.substr(8));
+    const std::string named = ReadFileAt(line.substr(8));
     EXPECT_NE(named.find("MsgDivisionBegin"), std::string::npos) << line;
   }
   EXPECT_EQ(includes, 5);

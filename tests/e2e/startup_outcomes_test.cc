@@ -5,19 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "support/expected_screens.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace korvelin::testing {
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-  }
-  return s;
-}
 
 struct OutcomeCase {
   const char* what;
@@ -41,15 +35,15 @@ TEST(StartupOutcomes, DecidedByTheConfigurationFiles) {
   const OutcomeCase cases[] = {
       {"KORVELIN.CFG missing", root + "\\EMPTY", kUsageScreen + kFileMissingLine},
       {"directory missing, trailing backslash", root + "\\NoWhere\\",
-       PathNotFoundScreen(Upper(root) + "\\NOWHERE")},
+       PathNotFoundScreen(AsciiUpperCased(root) + "\\NOWHERE")},
       {"empty KORVELIN.CFG", root + "\\ZERO", Fatal("62")},
       {"comments only: SquishCfg is empty", root + "\\COMMENTS", Fatal("52")},
       {"SquishCfg names a missing file", root + "\\NOSQUISH", kUsageScreen + kFileMissingLine},
       {"SquishCfg names a missing directory: the screen shows ConfigDir", root + "\\SQUISHDIR",
-       PathNotFoundScreen(Upper(root) + "\\SQUISHDIR")},
+       PathNotFoundScreen(AsciiUpperCased(root) + "\\SQUISHDIR")},
       {"empty Squish configuration", root + "\\ZEROSQ", Fatal("62")},
       {"drive other than C:", "Q:\\BBS", Fatal("68")},
-      {"directory given in lower case, existing in mixed case", Lower(root) + "\\mixed", Fatal("62")},
+      {"directory given in lower case, existing in mixed case", AsciiLowerCased(root) + "\\mixed", Fatal("62")},
       {"long-named directory", root + "\\fidonet-config\\", Fatal("52")},
   };
   for (const Build& build : BothBuilds()) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "textrt/console_device.h"
@@ -250,11 +251,6 @@ void ExpectScreenAfterRun(const std::vector<std::string>& args, const std::strin
   }
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return text;
-}
-
 TEST(Terminal, UsageScreen) {
   TempDir cwd;
   ExpectScreenAfterRun({"?"}, cwd.path(), kUsageLines);
@@ -265,7 +261,7 @@ TEST(Terminal, UsageScreenWithThePathNotFoundLines) {
   const std::string missing_dir = DosPath(cwd.Sub("nowhere")) + "\\";
   std::vector<Line> lines = kUsageLines;
   lines.push_back({"Die Pfadangabe zu KORVELIN.CFG ist falsch!"});
-  lines.push_back({"Ihr angegebener Pfad: " + Upper(DosPath(cwd.Sub("nowhere")))});
+  lines.push_back({"Ihr angegebener Pfad: " + AsciiUpperCased(DosPath(cwd.Sub("nowhere")))});
   ExpectScreenAfterRun({missing_dir}, cwd.path(), lines);
 }
 

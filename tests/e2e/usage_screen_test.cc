@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "support/expected_screens.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -37,7 +38,7 @@ TEST(UsageScreen, MissingConfigurationAndMissingDirectoryAddTheirLines) {
 
     std::string missing_dir = DosPath(cwd.Sub("nowhere")) + "\\";
     ProgramRun missing_path = RunProgram(build.exe, {missing_dir}, cwd.path());
-    EXPECT_EQ(missing_path.output, PathNotFoundScreen(Upper(DosPath(cwd.Sub("nowhere"))))) << build.name;
+    EXPECT_EQ(missing_path.output, PathNotFoundScreen(AsciiUpperCased(DosPath(cwd.Sub("nowhere"))))) << build.name;
     EXPECT_EQ(missing_path.exit_status, 0);
   }
 }

@@ -44,14 +44,6 @@ inline std::string PathNotFoundScreen(const std::string& config_dir) {
 // The fatal message with the code's digits.
 inline std::string Fatal(const std::string& code) { return "unerwarteter Programmfehler\r\n " + code + " \r\n"; }
 
-// a-z upper-cased, as the program upper-cases its command tail.
-inline std::string Upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-  }
-  return s;
-}
-
 // Every "\" as "/", as the Linux build shows the names it forms or shows.
 inline std::string Slashed(std::string s) {
   for (char& c : s) {
