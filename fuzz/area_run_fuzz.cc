@@ -23,11 +23,11 @@
 #include "support/fuzz_run_time.h"
 #include "support/run_choices.h"
 #include "support/scratch_directory.h"
-#include "textrt/console_device.h"
-#include "textrt/redirected_console.h"
-#include "textrt/run_error.h"
-#include "textrt/screen_console.h"
-#include "textrt/text.h"
+#include "textrt/screen/console_device.h"
+#include "textrt/screen/redirected_console.h"
+#include "textrt/screen/screen_console.h"
+#include "textrt/text/run_error.h"
+#include "textrt/text/text.h"
 
 #ifndef KORVELIN_SOURCE_DIR
 #error "KORVELIN_SOURCE_DIR names the source tree, for the example mailbox"

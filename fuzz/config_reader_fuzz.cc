@@ -12,7 +12,7 @@
 #include "support/fuzz_run_time.h"
 #include "support/run_choices.h"
 #include "support/scratch_directory.h"
-#include "textrt/text.h"
+#include "textrt/text/text.h"
 
 using namespace korvelin;
 using namespace korvelin::fuzzing;

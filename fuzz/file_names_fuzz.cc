@@ -16,9 +16,9 @@
 #include "support/fuzz_run_time.h"
 #include "support/resolved_components.h"
 #include "support/scratch_directory.h"
-#include "textrt/file_names.h"
-#include "textrt/run_error.h"
-#include "textrt/text.h"
+#include "textrt/names/file_names.h"
+#include "textrt/text/run_error.h"
+#include "textrt/text/text.h"
 
 using namespace korvelin;
 using namespace korvelin::fuzzing;

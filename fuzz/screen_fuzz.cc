@@ -23,14 +23,14 @@
 #include "support/fuzz_run_time.h"
 #include "support/utf8_reference.h"
 #include "support/virtual_terminal.h"
-#include "textrt/console.h"
-#include "textrt/console_device.h"
-#include "textrt/console_flush.h"
-#include "textrt/redirected_console.h"
-#include "textrt/screen_console.h"
-#include "textrt/screen_model.h"
-#include "textrt/text.h"
-#include "textrt/visible_bytes.h"
+#include "textrt/screen/console.h"
+#include "textrt/screen/console_device.h"
+#include "textrt/screen/console_flush.h"
+#include "textrt/screen/redirected_console.h"
+#include "textrt/screen/screen_console.h"
+#include "textrt/screen/screen_model.h"
+#include "textrt/text/text.h"
+#include "textrt/text/visible_bytes.h"
 
 using namespace korvelin;
 using namespace korvelin::fuzzing;

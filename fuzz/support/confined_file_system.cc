@@ -10,8 +10,8 @@
 #include "support/fuzz_run_time.h"
 #include "support/resolved_components.h"
 #include "support/temp_dir.h"
-#include "textrt/file_names.h"
-#include "textrt/run_error.h"
+#include "textrt/names/file_names.h"
+#include "textrt/text/run_error.h"
 
 namespace korvelin::fuzzing {
 

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "support/temp_dir.h"
-#include "textrt/channels.h"
-#include "textrt/channels_testing.h"
-#include "textrt/redirected_console.h"
-#include "textrt/run_error.h"
-#include "textrt/string_space.h"
+#include "textrt/channels/channels.h"
+#include "textrt/channels/channels_testing.h"
+#include "textrt/screen/redirected_console.h"
+#include "textrt/text/run_error.h"
+#include "textrt/text/string_space.h"
 
 namespace korvelin::fuzzing {
 

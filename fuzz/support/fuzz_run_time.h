@@ -14,7 +14,7 @@
 
 #include "host/host_file_system.h"
 #include "platform/platform_rules.h"
-#include "textrt/active_console_device.h"
+#include "textrt/screen/active_console_device.h"
 
 namespace korvelin::fuzzing {
 

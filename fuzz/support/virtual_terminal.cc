@@ -4,8 +4,8 @@
 
 #include "support/fuzz_run_time.h"
 #include "support/utf8_reference.h"
-#include "textrt/cp437.h"
-#include "textrt/screen_text.h"
+#include "textrt/screen/cp437.h"
+#include "textrt/screen/screen_text.h"
 
 namespace korvelin::fuzzing {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/platform_rules.h"
-#include "textrt/screen_model.h"
+#include "textrt/screen/screen_model.h"
 
 namespace korvelin::fuzzing {
 

@@ -9,7 +9,7 @@
 #include "areas/group_letter_index.h"
 #include "areas/sqafix_area_pass.h"
 #include "host/ascii_case.h"
-#include "textrt/channels.h"
+#include "textrt/channels/channels.h"
 
 namespace korvelin {
 

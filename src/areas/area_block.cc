@@ -3,9 +3,9 @@
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "banner/banner.h"
-#include "textrt/channels.h"
-#include "textrt/console.h"
-#include "textrt/translation.h"
+#include "textrt/channels/channels.h"
+#include "textrt/screen/console.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "textrt/diagnostics.h"
-#include "textrt/translation.h"
+#include "textrt/findings/diagnostics.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

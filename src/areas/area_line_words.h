@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "textrt/text.h"
+#include "textrt/text/text.h"
 
 namespace korvelin {
 

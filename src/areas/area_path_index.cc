@@ -10,10 +10,10 @@
 #include "areas/area_line_words.h"
 #include "config/settings.h"
 #include "host/ascii_case.h"
-#include "textrt/channels.h"
-#include "textrt/diagnostics.h"
-#include "textrt/text_findings.h"
-#include "textrt/translation.h"
+#include "textrt/channels/channels.h"
+#include "textrt/findings/diagnostics.h"
+#include "textrt/findings/text_findings.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

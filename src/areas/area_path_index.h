@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "textrt/diagnostics.h"
-#include "textrt/run_time_memory.h"
-#include "textrt/text.h"
+#include "textrt/findings/diagnostics.h"
+#include "textrt/text/run_time_memory.h"
+#include "textrt/text/text.h"
 
 namespace korvelin {
 

@@ -8,9 +8,9 @@
 
 #include "platform/platform_rules.h"
 #include "support/temp_dir.h"
-#include "textrt/channels.h"
-#include "textrt/run_error.h"
-#include "textrt/string_space.h"
+#include "textrt/channels/channels.h"
+#include "textrt/text/run_error.h"
+#include "textrt/text/string_space.h"
 
 namespace korvelin {
 namespace {

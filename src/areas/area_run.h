@@ -5,7 +5,7 @@
 
 #include "areas/area_path_index.h"
 #include "config/settings.h"
-#include "textrt/text.h"
+#include "textrt/text/text.h"
 
 namespace korvelin {
 

@@ -3,8 +3,8 @@
 
 #include "changes/control_file_names.h"
 #include "config/settings.h"
-#include "textrt/paths.h"
-#include "textrt/text.h"
+#include "textrt/names/paths.h"
+#include "textrt/text/text.h"
 
 namespace korvelin {
 

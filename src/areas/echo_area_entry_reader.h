@@ -3,7 +3,7 @@
 #pragma once
 
 #include "areas/area_run.h"
-#include "textrt/text.h"
+#include "textrt/text/text.h"
 
 namespace korvelin {
 

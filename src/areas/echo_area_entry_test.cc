@@ -8,8 +8,8 @@
 #include "areas/sqafix_area_pass.h"
 #include "platform/platform_rules.h"
 #include "support/temp_dir.h"
-#include "textrt/channels.h"
-#include "textrt/run_error.h"
+#include "textrt/channels/channels.h"
+#include "textrt/text/run_error.h"
 
 namespace korvelin {
 namespace {

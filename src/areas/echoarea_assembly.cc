@@ -2,7 +2,7 @@
 // merged one after the other, each group file deleted once it is copied.
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
-#include "textrt/channels.h"
+#include "textrt/channels/channels.h"
 
 namespace korvelin {
 

@@ -10,8 +10,8 @@
 #include "platform/platform_rules.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/temp_dir.h"
-#include "textrt/channels.h"
-#include "textrt/run_error.h"
+#include "textrt/channels/channels.h"
+#include "textrt/text/run_error.h"
 
 namespace korvelin {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "textrt/run_time_memory.h"
+#include "textrt/text/run_time_memory.h"
 
 namespace korvelin {
 

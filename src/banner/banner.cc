@@ -3,8 +3,8 @@
 // keeps the 25 characters); the program's name and its version line stay.
 #include "banner/banner.h"
 
-#include "textrt/console.h"
-#include "textrt/translation.h"
+#include "textrt/screen/console.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

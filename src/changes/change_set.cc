@@ -7,7 +7,7 @@
 #include "changes/control_file_names.h"
 #include "changes/control_file_scan.h"
 #include "host/ascii_case.h"
-#include "textrt/translation.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

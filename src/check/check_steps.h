@@ -10,8 +10,8 @@
 #include "areas/sqafix_area_pass.h"
 #include "config/read_configuration.h"
 #include "config/settings.h"
-#include "textrt/diagnostics.h"
-#include "textrt/text.h"
+#include "textrt/findings/diagnostics.h"
+#include "textrt/text/text.h"
 
 namespace korvelin {
 

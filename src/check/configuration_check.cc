@@ -12,12 +12,12 @@
 
 #include "areas/sqafix_area_pass.h"
 #include "check/check_steps.h"
-#include "textrt/channels.h"
-#include "textrt/diagnostics.h"
-#include "textrt/file_identity.h"
-#include "textrt/paths.h"
-#include "textrt/run_error.h"
-#include "textrt/translation.h"
+#include "textrt/channels/channels.h"
+#include "textrt/findings/diagnostics.h"
+#include "textrt/names/file_identity.h"
+#include "textrt/names/paths.h"
+#include "textrt/text/run_error.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

@@ -15,9 +15,9 @@
 #include "platform/platform_rules.h"
 #include "support/mailbox_edits.h"
 #include "support/temp_dir.h"
-#include "textrt/channels_testing.h"
-#include "textrt/diagnostics.h"
-#include "textrt/run_error.h"
+#include "textrt/channels/channels_testing.h"
+#include "textrt/findings/diagnostics.h"
+#include "textrt/text/run_error.h"
 #include "unit_support/captured_findings.h"
 
 namespace korvelin {

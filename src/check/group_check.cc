@@ -12,10 +12,10 @@
 #include "areas/area_run_paths.h"
 #include "check/check_steps.h"
 #include "host/ascii_case.h"
-#include "textrt/channels.h"
-#include "textrt/name_components.h"
-#include "textrt/run_error.h"
-#include "textrt/translation.h"
+#include "textrt/channels/channels.h"
+#include "textrt/names/name_components.h"
+#include "textrt/text/run_error.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

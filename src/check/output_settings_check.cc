@@ -7,10 +7,10 @@
 #include "areas/area_run.h"
 #include "areas/area_run_paths.h"
 #include "check/check_steps.h"
-#include "textrt/channels.h"
-#include "textrt/file_identity.h"
-#include "textrt/run_error.h"
-#include "textrt/translation.h"
+#include "textrt/channels/channels.h"
+#include "textrt/names/file_identity.h"
+#include "textrt/text/run_error.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

@@ -11,8 +11,8 @@
 #include "areas/area_run.h"
 #include "check/check_steps.h"
 #include "host/ascii_case.h"
-#include "textrt/text_findings.h"
-#include "textrt/translation.h"
+#include "textrt/findings/text_findings.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "config/settings_names.h"
-#include "textrt/channels.h"
-#include "textrt/diagnostics.h"
-#include "textrt/paths.h"
-#include "textrt/root_trust.h"
-#include "textrt/text_findings.h"
-#include "textrt/translation.h"
+#include "textrt/channels/channels.h"
+#include "textrt/channels/root_trust.h"
+#include "textrt/findings/diagnostics.h"
+#include "textrt/findings/text_findings.h"
+#include "textrt/names/paths.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

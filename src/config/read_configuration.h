@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "textrt/diagnostics.h"
-#include "textrt/text.h"
+#include "textrt/findings/diagnostics.h"
+#include "textrt/text/text.h"
 
 namespace korvelin {
 

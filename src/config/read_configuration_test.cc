@@ -6,9 +6,9 @@
 
 #include "platform/platform_rules.h"
 #include "support/temp_dir.h"
-#include "textrt/channels.h"
-#include "textrt/diagnostics.h"
-#include "textrt/run_error.h"
+#include "textrt/channels/channels.h"
+#include "textrt/findings/diagnostics.h"
+#include "textrt/text/run_error.h"
 #include "unit_support/scoped_rules.h"
 
 namespace korvelin {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "textrt/growable_table.h"
-#include "textrt/text.h"
+#include "textrt/text/growable_table.h"
+#include "textrt/text/text.h"
 
 namespace korvelin {
 

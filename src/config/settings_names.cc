@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "platform/platform_rules.h"
-#include "textrt/host_path_names.h"
-#include "textrt/paths.h"
+#include "textrt/names/host_path_names.h"
+#include "textrt/names/paths.h"
 
 namespace korvelin {
 

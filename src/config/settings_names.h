@@ -2,7 +2,7 @@
 #pragma once
 
 #include "config/settings.h"
-#include "textrt/text.h"
+#include "textrt/text/text.h"
 
 namespace korvelin {
 

@@ -8,11 +8,11 @@
 #include "config/settings.h"
 #include "driver/closing_lines.h"
 #include "driver/config_dir.h"
-#include "textrt/console.h"
-#include "textrt/diagnostics.h"
-#include "textrt/process.h"
-#include "textrt/run_error.h"
-#include "textrt/translation.h"
+#include "textrt/findings/diagnostics.h"
+#include "textrt/process/process.h"
+#include "textrt/screen/console.h"
+#include "textrt/text/run_error.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

@@ -1,6 +1,6 @@
 #include "driver/closing_lines.h"
 
-#include "textrt/translation.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

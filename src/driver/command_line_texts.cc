@@ -10,7 +10,7 @@
 #include "banner/banner.h"
 #include "driver/exit_status_table.h"
 #include "platform/platform_rules.h"
-#include "textrt/translation.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

@@ -1,9 +1,9 @@
 #include "driver/config_dir.h"
 
-#include "textrt/paths.h"
-#include "textrt/process.h"
-#include "textrt/run_error.h"
-#include "textrt/translation.h"
+#include "textrt/names/paths.h"
+#include "textrt/process/process.h"
+#include "textrt/text/run_error.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

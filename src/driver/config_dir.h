@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/platform_rules.h"
-#include "textrt/text.h"
+#include "textrt/text/text.h"
 
 namespace korvelin {
 

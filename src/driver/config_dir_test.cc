@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "textrt/process.h"
-#include "textrt/run_error.h"
+#include "textrt/process/process.h"
+#include "textrt/text/run_error.h"
 
 namespace korvelin {
 namespace {

@@ -19,10 +19,10 @@
 #include "support/files_test_env.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
-#include "textrt/active_console_device.h"
-#include "textrt/channels_testing.h"
-#include "textrt/process.h"
-#include "textrt/redirected_console.h"
+#include "textrt/channels/channels_testing.h"
+#include "textrt/process/process.h"
+#include "textrt/screen/active_console_device.h"
+#include "textrt/screen/redirected_console.h"
 
 namespace korvelin {
 namespace {

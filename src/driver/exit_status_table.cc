@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "textrt/translation.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

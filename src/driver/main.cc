@@ -5,8 +5,8 @@
 #include "driver/program.h"
 #include "host/host_process.h"
 #include "platform/platform_rules.h"
-#include "textrt/process.h"
-#include "textrt/translation.h"
+#include "textrt/process/process.h"
+#include "textrt/text/translation.h"
 
 int main(int argc, char** argv) {
   korvelin::SetActiveRules(korvelin::BuildRules());

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/platform_rules.h"
-#include "textrt/translation.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

@@ -22,14 +22,14 @@
 #include "driver/config_dir.h"
 #include "driver/options.h"
 #include "driver/screens.h"
-#include "textrt/console.h"
-#include "textrt/console_diagnostics.h"
-#include "textrt/diagnostics.h"
-#include "textrt/process.h"
-#include "textrt/run_error.h"
-#include "textrt/run_outputs.h"
-#include "textrt/translation.h"
-#include "textrt/untrapped_report.h"
+#include "textrt/findings/diagnostics.h"
+#include "textrt/process/process.h"
+#include "textrt/process/run_outputs.h"
+#include "textrt/process/untrapped_report.h"
+#include "textrt/screen/console.h"
+#include "textrt/screen/console_diagnostics.h"
+#include "textrt/text/run_error.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

@@ -1,9 +1,9 @@
 #include "driver/screens.h"
 
 #include "banner/banner.h"
-#include "textrt/console.h"
-#include "textrt/run_error.h"
-#include "textrt/translation.h"
+#include "textrt/screen/console.h"
+#include "textrt/text/run_error.h"
+#include "textrt/text/translation.h"
 
 namespace korvelin {
 

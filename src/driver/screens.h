@@ -1,7 +1,7 @@
 // The two screens the trap ends on.
 #pragma once
 
-#include "textrt/text.h"
+#include "textrt/text/text.h"
 
 namespace korvelin {
 

@@ -45,12 +45,12 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"
-#include "textrt/active_console_device.h"
-#include "textrt/channels.h"
-#include "textrt/channels_testing.h"
-#include "textrt/process.h"
-#include "textrt/redirected_console.h"
-#include "textrt/run_error.h"
+#include "textrt/channels/channels.h"
+#include "textrt/channels/channels_testing.h"
+#include "textrt/process/process.h"
+#include "textrt/screen/active_console_device.h"
+#include "textrt/screen/redirected_console.h"
+#include "textrt/text/run_error.h"
 
 namespace korvelin {
 namespace {

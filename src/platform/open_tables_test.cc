@@ -13,9 +13,9 @@
 #include "support/fault_injecting_file_system.h"
 #include "support/files_test_env.h"
 #include "support/temp_dir.h"
-#include "textrt/channels.h"
-#include "textrt/channels_testing.h"
-#include "textrt/run_error.h"
+#include "textrt/channels/channels.h"
+#include "textrt/channels/channels_testing.h"
+#include "textrt/text/run_error.h"
 #include "unit_support/scoped_rules.h"
 
 namespace korvelin {

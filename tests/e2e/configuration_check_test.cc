@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "support/files_test_env.h"
-#include "support/run_program.h"
 #include "support/mailbox_edits.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"
 

@@ -17,9 +17,9 @@
 #include "host/ascii_case.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
-#include "textrt/console_device.h"
-#include "textrt/screen_model.h"
-#include "textrt/screen_text.h"
+#include "textrt/screen/console_device.h"
+#include "textrt/screen/screen_model.h"
+#include "textrt/screen/screen_text.h"
 
 namespace korvelin::testing {
 namespace {

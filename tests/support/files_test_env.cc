@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "textrt/run_error.h"
+#include "textrt/text/run_error.h"
 
 namespace korvelin::testing {
 

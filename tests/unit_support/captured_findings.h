@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "textrt/diagnostics.h"
+#include "textrt/findings/diagnostics.h"
 
 namespace korvelin::testing {
 
