@@ -40,33 +40,33 @@ std::vector<std::string> Tags(char group, int count) {
 
 // Six groups of 50: the 300-area mailbox.
 MailboxSpec ThreeHundred() {
-  MailboxSpec spec;
-  for (char group : std::string("ABCDEF")) spec.groups.push_back({group, Tags(group, 50)});
-  return spec;
+  MailboxSpec shape;
+  for (char group : std::string("ABCDEF")) shape.groups.push_back({group, Tags(group, 50)});
+  return shape;
 }
 
-std::string Config(const MailboxSpec& spec) {
-  std::string cfg = "SQUISHCFG squish.cfg\nSQAFIXCFG sqafix.cfg\nECHOCTLPATH ctl\nUSEINCLUDE " + spec.use_include +
+std::string Config(const MailboxSpec& shape) {
+  std::string cfg = "SQUISHCFG squish.cfg\nSQAFIXCFG sqafix.cfg\nECHOCTLPATH ctl\nUSEINCLUDE " + shape.use_include +
                     "\nUSEMSGAREA tag\n";
-  for (const auto& [group, tags] : spec.groups) {
+  for (const auto& [group, tags] : shape.groups) {
     cfg += "GROUPSTART\nGROUPLETTER " + std::string(1, group) + "\nGROUPACS Normal\nGROUPSTYLE Squish Echo\n"
            "GROUPORIGIN 2:2476/100 Die Box\nGROUPMSGDIVISION div" + std::string(1, group) + " Normal . Gruppe\n";
   }
   return cfg;
 }
 
-void WriteMailbox(const TempDir& box, const MailboxSpec& spec) {
+void WriteMailbox(const TempDir& box, const MailboxSpec& shape) {
   std::string squish;
   std::string sqafix;
-  for (const auto& [group, tags] : spec.groups) {
+  for (const auto& [group, tags] : shape.groups) {
     for (const std::string& tag : tags) {
       bool unknown = false;
-      for (const std::string& u : spec.unknown) unknown = unknown || u == tag;
+      for (const std::string& u : shape.unknown) unknown = unknown || u == tag;
       if (!unknown) squish += "EchoArea " + tag + " /msg/" + tag + "\n";
       sqafix += "EchoArea " + tag + " " + std::string(1, group) + " \"Echo " + tag + "\"\n";
     }
   }
-  box.WriteFile("KORVELIN.CFG", Config(spec));
+  box.WriteFile("KORVELIN.CFG", Config(shape));
   box.WriteFile("squish.cfg", squish);
   box.WriteFile("sqafix.cfg", sqafix);
   std::filesystem::create_directories(box.Sub("ctl"));
@@ -115,21 +115,21 @@ std::map<std::string, std::string> DiffsByFile(const std::string& diff) {
 
 TEST(LinuxChanges, DiffShowsWhatTheRunThenWritesAsDiffUAndWritesNothing) {
   TempDir box;
-  MailboxSpec spec;
-  spec.groups = {{'A', Tags('A', 20)}, {'B', Tags('B', 20)}, {'C', Tags('C', 2)}};
-  WriteMailbox(box, spec);
+  MailboxSpec shape;
+  shape.groups = {{'A', Tags('A', 20)}, {'B', Tags('B', 20)}, {'C', Tags('C', 2)}};
+  WriteMailbox(box, shape);
   ASSERT_EQ(Korvelix(box, {"-q"}).exit_status, 0);
   // A changed, B unchanged, C taken out of KORVELIN.CFG (its areas go to
   // NOGROUP.LOG, its file goes), D new.
-  spec.groups[0].second.push_back("A.NEW");
-  spec.groups[0].second.erase(spec.groups[0].second.begin() + 3);
-  MailboxSpec next = spec;
+  shape.groups[0].second.push_back("A.NEW");
+  shape.groups[0].second.erase(shape.groups[0].second.begin() + 3);
+  MailboxSpec next = shape;
   next.groups.erase(next.groups.begin() + 2);
   next.groups.push_back({'D', Tags('D', 3)});
   WriteMailbox(box, next);
   // The SqaFix configuration keeps C's areas, which no group takes now.
   std::string sqafix = box.ReadFile("sqafix.cfg");
-  for (const std::string& tag : spec.groups[2].second) sqafix += "EchoArea " + tag + " C \"Echo " + tag + "\"\n";
+  for (const std::string& tag : shape.groups[2].second) sqafix += "EchoArea " + tag + " C \"Echo " + tag + "\"\n";
   box.WriteFile("sqafix.cfg", sqafix);
 
   const std::map<std::string, std::string> before = FilesOf(box.Sub("ctl"));
@@ -171,16 +171,16 @@ TEST(LinuxChanges, DiffShowsWhatTheRunThenWritesAsDiffUAndWritesNothing) {
 
 TEST(LinuxChanges, DiffEndsWithTheChecksStatusAndColoursAsGit) {
   TempDir box;
-  MailboxSpec spec = ThreeHundred();
-  spec.unknown = {"A.AREA3"};  // a warning: PATH stays empty
-  WriteMailbox(box, spec);
+  MailboxSpec shape = ThreeHundred();
+  shape.unknown = {"A.AREA3"};  // a warning: PATH stays empty
+  WriteMailbox(box, shape);
   const ProgramRun warned = Korvelix(box, {"--diff", "--color=always"});
   EXPECT_EQ(warned.exit_status, 3);
   EXPECT_EQ(warned.output.rfind("\x1b[1m--- /dev/null\x1b[m\n\x1b[1m+++ " + box.Sub("ctl/"), 0), 0u)
       << warned.output.substr(0, 200);
   const std::map<std::string, std::string> lock_only = {{"KORVELIX.LCK", ""}};
   EXPECT_EQ(FilesOf(box.Sub("ctl")), lock_only) << "--diff wrote";
-  box.WriteFile("KORVELIN.CFG", Replaced(Config(spec), "SQUISHCFG squish.cfg", "SQUISHCFG missing.cfg"));
+  box.WriteFile("KORVELIN.CFG", Replaced(Config(shape), "SQUISHCFG squish.cfg", "SQUISHCFG missing.cfg"));
   const ProgramRun failed = Korvelix(box, {"--diff"});
   EXPECT_EQ(failed.exit_status, 1) << failed.diagnostics;
   EXPECT_EQ(failed.output, "");
@@ -240,14 +240,14 @@ TEST(LinuxChanges, TheGuardRefusesEveryWayOfWipingOutTheAreasUnlessForced) {
 
 TEST(LinuxChanges, TheDailyChangePassesAndTheSummaryCountsIt) {
   TempDir box;
-  MailboxSpec spec = ThreeHundred();
-  WriteMailbox(box, spec);
+  MailboxSpec shape = ThreeHundred();
+  WriteMailbox(box, shape);
   ASSERT_EQ(Korvelix(box, {"-q"}).exit_status, 0);
-  spec.groups[0].second.push_back("A.NEW");
-  spec.groups[2].second.push_back("C.NEW");
-  spec.groups[5].second.push_back("F.NEW");
-  spec.groups[4].second.erase(spec.groups[4].second.begin() + 17);
-  WriteMailbox(box, spec);
+  shape.groups[0].second.push_back("A.NEW");
+  shape.groups[2].second.push_back("C.NEW");
+  shape.groups[5].second.push_back("F.NEW");
+  shape.groups[4].second.erase(shape.groups[4].second.begin() + 17);
+  WriteMailbox(box, shape);
   const ProgramRun run = Korvelix(box, {});
   EXPECT_EQ(run.exit_status, 0) << run.diagnostics;
   EXPECT_NE(run.diagnostics.find("; gegen den letzten Lauf: 3 neu, 1 entfernt, 0 verschoben, 0 geaendert\n"),
@@ -255,17 +255,17 @@ TEST(LinuxChanges, TheDailyChangePassesAndTheSummaryCountsIt) {
       << run.diagnostics;
   // --max-remove at its boundary: the same run again removes nothing; one
   // area more removed than the limit is refused.
-  spec.groups[4].second.erase(spec.groups[4].second.begin(), spec.groups[4].second.begin() + 3);
-  WriteMailbox(box, spec);
+  shape.groups[4].second.erase(shape.groups[4].second.begin(), shape.groups[4].second.begin() + 3);
+  WriteMailbox(box, shape);
   EXPECT_EQ(Korvelix(box, {"-q", "--max-remove=2"}).exit_status, 1);
   EXPECT_EQ(Korvelix(box, {"-q", "--max-remove=3"}).exit_status, 0);
 }
 
 TEST(LinuxChanges, StrictTakesEveryWarningForAnError) {
   TempDir box;
-  MailboxSpec spec = ThreeHundred();
-  spec.unknown = {"B.AREA7"};
-  WriteMailbox(box, spec);
+  MailboxSpec shape = ThreeHundred();
+  shape.unknown = {"B.AREA7"};
+  WriteMailbox(box, shape);
   const ProgramRun strict = Korvelix(box, {"-q", "--strict"});
   EXPECT_EQ(strict.exit_status, 1);
   EXPECT_NE(strict.diagnostics.find("korvelix: Fehler: --strict: jede Warnung zaehlt als Fehler; nichts geschrieben\n"),
@@ -374,9 +374,9 @@ TEST(LinuxChanges, AChangeReplacesOnlyTheFilesWhoseBytesChange) {
   for (const ReplaceCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir box;
-    MailboxSpec spec = ThreeHundred();
-    spec.use_include = c.use_include;
-    WriteMailbox(box, spec);
+    MailboxSpec shape = ThreeHundred();
+    shape.use_include = c.use_include;
+    WriteMailbox(box, shape);
     ASSERT_EQ(Korvelix(box, {"-q"}).exit_status, 0);
     c.edit(box);
     const std::map<std::string, Identity> before = Outputs(box.Sub("ctl"));
