@@ -10,20 +10,14 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/transaction_test_env.h"
 
 namespace korvelin {
 namespace {
 
 using ::korvelin::testing::TempDir;
 
-HostFileName NameIn(const std::string& directory, const std::string& entry) {
-  HostFileName name;
-  for (const auto& part : std::filesystem::path(directory)) {
-    if (part != "/") name.components.push_back({part.string(), part.string()});
-  }
-  if (!entry.empty()) name.components.push_back({entry, entry});
-  return name;
-}
+using ::korvelin::testing::NameIn;
 
 void Append(const HostFileName& name, const std::string& bytes, bool truncate) {
   HostFileSystem& fs = ActiveFileSystem();
@@ -34,16 +28,8 @@ void Append(const HostFileName& name, const std::string& bytes, bool truncate) {
   EXPECT_EQ(fs.Close(opened.handle), HostFault::kNone);
 }
 
-TransactionNames Names() {
-  TransactionNames names;
-  names.prefix = ".korvelix.";
-  names.lock_file = "KORVELIX.LCK";
-  names.index_file = "ECHOAREA.CTL";
-  return names;
-}
-
 void Begin(const TempDir& dir) {
-  const TransactionFailure failure = BeginOutputTransaction(NameIn(dir.path(), ""), Names());
+  const TransactionFailure failure = BeginOutputTransaction(NameIn(dir.path(), ""), testing::LinuxTransactionNames());
   ASSERT_EQ(failure.step, TransactionStep::kNone) << failure.file;
 }
 
