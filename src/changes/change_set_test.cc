@@ -14,12 +14,7 @@ using testing::GroupAreas;
 using testing::Mailbox;
 using testing::Tags;
 
-// The 300-area mailbox of the cases: six groups of 50.
-std::vector<GroupAreas> ThreeHundred() {
-  std::vector<GroupAreas> groups;
-  for (const char* letter : {"A", "B", "C", "D", "E", "F"}) groups.push_back({letter, Tags(letter, 50)});
-  return groups;
-}
+using testing::ThreeHundred;
 
 // The merge-mode run's outputs: ECHOAREA.CTL and NOGROUP.LOG written, the
 // group files deleted.

@@ -130,4 +130,11 @@ inline std::vector<std::string> Tags(const std::string& prefix, int count, int f
   return tags;
 }
 
+// The 300-area mailbox of the cases: six groups of 50.
+inline std::vector<GroupAreas> ThreeHundred() {
+  std::vector<GroupAreas> groups;
+  for (const char* letter : {"A", "B", "C", "D", "E", "F"}) groups.push_back({letter, Tags(letter, 50)});
+  return groups;
+}
+
 }  // namespace korvelin::testing

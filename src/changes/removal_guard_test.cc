@@ -11,11 +11,7 @@ using testing::GroupAreas;
 using testing::Mailbox;
 using testing::Tags;
 
-std::vector<GroupAreas> ThreeHundred() {
-  std::vector<GroupAreas> groups;
-  for (const char* letter : {"A", "B", "C", "D", "E", "F"}) groups.push_back({letter, Tags(letter, 50)});
-  return groups;
-}
+using testing::ThreeHundred;
 
 std::vector<GroupAreas> Emptied() {
   std::vector<GroupAreas> groups = ThreeHundred();
